@@ -1,0 +1,5 @@
+// Picture layers with page slides.
+#pragma once
+
+struct TzelGameLayer {
+};

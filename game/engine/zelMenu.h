@@ -1,0 +1,5 @@
+// The in-game menu page.
+#pragma once
+
+struct TMenuPage {
+};

@@ -1,0 +1,5 @@
+// Mouse input and click areas.
+#pragma once
+
+struct TzelArea {
+};

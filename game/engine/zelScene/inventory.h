@@ -1,0 +1,5 @@
+// The inventory panel, carried items and screen buttons.
+#pragma once
+
+struct TInventory {
+};

@@ -1,0 +1,5 @@
+// Script key bindings.
+#pragma once
+
+struct TzelKeyBinding {
+};

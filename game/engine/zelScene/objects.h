@@ -1,0 +1,5 @@
+// Scene objects.
+#pragma once
+
+struct TzelObject {
+};

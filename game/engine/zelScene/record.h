@@ -1,0 +1,188 @@
+// TzelScene: the one record holding the whole state of the running game. Created once inside the
+// game shell and passed by reference to every procedure of the scene engine.
+#pragma once
+
+#include "../GLHUDString.h"
+#include "../dayTime.h"
+#include "../texture.h"
+#include "../zelAddLoc.h"
+#include "../zelLayer.h"
+#include "../zelMenu.h"
+#include "../zelSketch.h"
+#include "../../platform/input.h"
+#include "../../platform/scenegraph.h"
+#include "../../platform/stream.h"
+#include "../../sound/backMusic.h"
+#include "../../sound/zelSound.h"
+#include "grid.h"
+#include "input.h"
+#include "inventory.h"
+#include "keys.h"
+#include "objects.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kTimerSlots = 20;
+constexpr int kVarCount = 1024;
+constexpr int kMaxWaypoints = 64;
+constexpr int kKeyBindings = 10;
+
+struct TWaypoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+
+struct TzelScene {
+    // Where the engine reads the keyboard and mouse; set by the game shell (tests set their own).
+    TInputState* Input = nullptr;
+
+    std::array<TSceneNode*, 3> Layers{};
+    TSceneNode* MenuRoot = nullptr;
+    TSceneNode* FadeSprite = nullptr;
+    float FadeTime = -1;
+    bool FadeIn = false;
+    TSceneNode* Cursor = nullptr;
+    TSceneNode* HeldItemSprite = nullptr;
+    bool CursorWasVisible = false;
+    TSceneNode* WalkMarker = nullptr;
+    float MarkerTimer = 0;
+    int32_t MarkerFrame = 0;
+
+    std::vector<TGridColumn> Grid;
+
+    TzelMatLib ObjectMaterials;
+    TGLMaterialLibrary* Library1 = nullptr;
+    TzelMatLib PlayerMaterials;
+    TGLMaterialLibrary* Library2 = nullptr;
+    TzelMatLib InterfaceMaterials;
+    TGLMaterialLibrary* Library3 = nullptr;
+
+    TzelDayTime DayTime;
+    int32_t SunObject = -1;
+    TzelSound Sound;
+
+    std::vector<TzelObject> Objects;
+    int32_t ObjectCount = 0;
+    std::vector<TzelArea> Areas;
+    int32_t AreaCount = 0;
+    std::vector<TzelRoad> Roads;
+    int32_t RoadCount = 0;
+    std::vector<TzelFunction> Functions;
+    int32_t FunctionCount = 0;
+    std::vector<TzelFunction> GlobalFunctions;
+    int32_t GlobalFunctionCount = 0;
+
+    bool Active = true;
+    bool PrevActive = true;
+
+    std::array<int32_t, kTimerSlots> TimerFunc{};
+    std::array<float, kTimerSlots> TimerTime{};
+    std::array<bool, kTimerSlots> TimerForce{};
+    std::array<int32_t, kTimerSlots> GlobalTimerFunc{};
+    std::array<float, kTimerSlots> GlobalTimerTime{};
+    int32_t TickFunction = -1;
+
+    int32_t GridColumns = 0;
+    float ScrollX = 0;
+    float ScrollTarget = 0;
+    ShortString<30> Title;
+    ShortString<150> Description;
+    std::array<int32_t, kVarCount> Vars{};
+
+    TInventory Inventory;
+    int32_t MusicGroup = -2;
+    std::array<TzelGameLayer, 2> GameLayers{};
+    TzelSketchManager Sketches;
+    std::vector<TzelAddLoc> CloseUps;
+    int32_t CloseUpCount = 0;
+    bool CloseUpActive = false;
+    bool CursorHiddenBySketch = false;
+
+    int32_t Player = -1;
+    float PlayerHitHalfSize[2] = {-1, -1};
+    int32_t PlayerClickFunction = -1;
+    int32_t CameraObject = -1;
+    std::array<TWaypoint, kMaxWaypoints> Waypoints{};
+    int32_t WaypointCount = 0;
+    int32_t WaypointIndex = 0;
+
+    // Player animation and step-sound names.
+    std::array<ShortString<30>, 5> StandAnimations{};
+    std::array<ShortString<30>, 8> TurnAnimations4{};
+    float WalkSpeed = 0;
+    std::array<std::array<ShortString<30>, 2>, 16> StepSounds{};
+    std::array<std::array<ShortString<30>, 5>, 8> DirectionAnimations{};
+    std::array<ShortString<30>, 24> ArrivalAnimations{};
+    std::array<ShortString<30>, 8> TurnAnimations{};
+    std::array<ShortString<30>, 6> TurnQueue{};
+    int32_t TurnQueueCount = 0;
+    int32_t TurnQueueIndex = 0;
+    float TurnQueueTime = 0;
+    bool AutoIdle = false;
+
+    int32_t DraggedObject = -1;
+    float SwitchDelay = -1;
+    float Wait = -1;
+    int32_t Direction = 0;
+    bool ArrivalDone = false;
+    bool Walking = false;
+    bool IdleAfterWait = false;
+    int32_t SuspendedFunction = -1;
+    int32_t ResumeCommand = 0;
+    bool StopRequest = false;
+
+    // Perspective bands and the current walk speed.
+    int32_t ScaleBandY[2] = {0, 0};
+    float ScaleY[2] = {1, 1};
+    bool ScaleBandYOn = false;
+    int32_t ScaleBandX[2] = {0, 0};
+    float BandRotation = 0;
+    float BandScale = 1;
+    float ScaleX[2] = {1, 1};
+    bool ScaleBandXOn = false;
+    float WalkSpeedNow = 0;
+
+    ShortString<120> SceneName;
+    ShortString<120> PrevSceneName;
+    std::array<TzelKeyBinding, kKeyBindings> KeyBindings{};
+    bool ControlOn = true;
+    bool ControlOnSaved = true;
+    bool LeftDown = false;
+    bool LeftWasDown = false;
+    bool RightDown = false;
+    bool RightWasDown = false;
+    float ClickCooldown = 0;
+
+    TBackMusic BackMusic;
+
+    THUDString* HintText = nullptr;
+    TSceneNode* SubPanel = nullptr;
+    bool SubtitlesOn = true;
+    THUDString* SubtitleText = nullptr;
+    bool SubtitleShown = false;
+    int32_t SubtitleSample = -1;
+
+    bool MenuShown = false;
+    std::vector<int32_t> MenuItems;
+    TMenuPage Menu;
+    int32_t MenuPage = 0;
+    std::array<int32_t, 12> SlotPicture{};
+    std::array<ShortString<50>, 12> SlotCaption{};
+    bool Loaded = false;
+    std::string LoadFileName;
+    int32_t MenuMusicGroup = -1;
+    int32_t SavePicture = 0;
+    std::string SkipScene;
+    bool EscPressed = false;
+    bool EscWas = false;
+    bool EscNow = false;
+    bool InstantSwitch = false;
+    bool QuitRequest = false;
+    bool VideoRequest = false;
+    bool VideoPlaying = false;
+    std::string VideoFile;
+    float DiagonalSlope = 1;
+};

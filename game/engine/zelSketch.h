@@ -1,0 +1,5 @@
+// The sketch player.
+#pragma once
+
+struct TzelSketchManager {
+};

@@ -1,0 +1,232 @@
+#include "files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Unicode code points of the Windows-1251 bytes 0x80 to 0xBF; 0xC0 to 0xFF are U+0410 to U+044F.
+constexpr uint16_t kCp1251High[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
+    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x003F, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
+    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
+    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
+    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+};
+
+uint32_t Cp1251CodePoint(uint8_t b)
+{
+    if (b < 0x80)
+        return b;
+    if (b >= 0xC0)
+        return 0x0410 + (b - 0xC0);
+    return kCp1251High[b - 0x80];
+}
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// Case folding for the match: ASCII letters and the Cyrillic letters of Windows-1251.
+uint8_t FoldCp1251(uint8_t b)
+{
+    if (b >= 'a' && b <= 'z')
+        return uint8_t(b - 32);
+    if (b >= 0xE0)
+        return uint8_t(b - 32);
+    if (b == 0xB8)
+        return 0xA8;
+    return b;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCp1251(uint8_t(a[i])) != FoldCp1251(uint8_t(b[i])))
+            return false;
+    return true;
+}
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+
+// The entry of folder dir whose name matches component (both in Windows-1251), exact first.
+std::optional<std::string> FindEntry(const std::string& dir, std::string_view component)
+{
+    const std::string wanted = Cp1251ToUtf8(component);
+    struct stat st {};
+    if (stat((dir + "/" + wanted).c_str(), &st) == 0)
+        return wanted;
+    const std::unique_ptr<DIR, DirCloser> d(opendir(dir.c_str()));
+    if (!d)
+        return std::nullopt;
+    while (const dirent* e = readdir(d.get())) {
+        const std::string name = e->d_name;
+        if (SameNameIgnoringCase(Utf8ToCp1251(name), component))
+            return name;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string Cp1251ToUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        AppendUtf8(out, Cp1251CodePoint(uint8_t(c)));
+    return out;
+}
+
+std::string Utf8ToCp1251(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t b = uint8_t(text[i]);
+        uint32_t cp = 0;
+        size_t len = 1;
+        if (b < 0x80) {
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0 && i + 1 < text.size()) {
+            cp = (b & 0x1Fu) << 6 | (uint8_t(text[i + 1]) & 0x3Fu);
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0 && i + 2 < text.size()) {
+            cp = (b & 0x0Fu) << 12 | (uint8_t(text[i + 1]) & 0x3Fu) << 6 | (uint8_t(text[i + 2]) & 0x3Fu);
+            len = 3;
+        } else {
+            cp = '?';
+            len = (b & 0xF8) == 0xF0 ? 4 : 1;
+        }
+        i += len;
+        char mapped = '?';
+        if (cp < 0x80) {
+            mapped = char(cp);
+        } else if (cp >= 0x0410 && cp <= 0x044F) {
+            mapped = char(0xC0 + (cp - 0x0410));
+        } else {
+            for (int k = 0; k < 64; ++k)
+                if (kCp1251High[k] == cp && cp != '?')
+                    mapped = char(0x80 + k);
+        }
+        out += mapped;
+    }
+    return out;
+}
+
+std::optional<std::string> GameResolvePath(std::string_view gamePath)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    if (!gamePath.empty() && (gamePath[0] == '\\' || gamePath[0] == '/'))
+        return std::nullopt;
+    for (size_t i = 0; i <= gamePath.size(); ++i) {
+        if (i == gamePath.size() || gamePath[i] == '\\' || gamePath[i] == '/') {
+            const std::string_view part = gamePath.substr(start, i - start);
+            start = i + 1;
+            if (part.empty() || part == ".")
+                continue;
+            if (part == ".." || part.find(':') != std::string_view::npos ||
+                part.find('\0') != std::string_view::npos)
+                return std::nullopt;
+            parts.push_back(part);
+        }
+    }
+    if (parts.empty())
+        return std::nullopt;
+    std::string path = ".";
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const std::optional<std::string> found = FindEntry(path, parts[k]);
+        if (found) {
+            path += "/" + *found;
+        } else if (k + 1 == parts.size()) {
+            path += "/" + Cp1251ToUtf8(parts[k]);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return path.substr(2);
+}
+
+bool GameFileExists(std::string_view gamePath)
+{
+    const std::optional<std::string> path = GameResolvePath(gamePath);
+    struct stat st {};
+    return path && stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+[[noreturn]] void ThrowOpenError(std::string_view gamePath)
+{
+    throw FileOpenError("Cannot open file \"" + Cp1251ToUtf8(gamePath) + "\". No such file or directory");
+}
+} // namespace
+
+Stream GameFileRead(std::string_view gamePath)
+{
+    const std::optional<std::string> path = GameResolvePath(gamePath);
+    if (!path)
+        ThrowOpenError(gamePath);
+    struct stat st {};
+    if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        ThrowOpenError(gamePath);
+    const std::unique_ptr<FILE, FileCloser> f(std::fopen(path->c_str(), "rb"));
+    if (!f)
+        ThrowOpenError(gamePath);
+    std::vector<uint8_t> bytes;
+    uint8_t buf[65536];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
+        bytes.insert(bytes.end(), buf, buf + n);
+    return Stream(std::move(bytes));
+}
+
+void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes)
+{
+    const std::optional<std::string> path = GameResolvePath(gamePath);
+    if (!path)
+        ThrowOpenError(gamePath);
+    const std::string temp = *path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        ThrowOpenError(gamePath);
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w <= 0) {
+            ok = false;
+            break;
+        }
+        done += size_t(w);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || std::rename(temp.c_str(), path->c_str()) != 0) {
+        ::unlink(temp.c_str());
+        throw FileOpenError("Cannot write file \"" + Cp1251ToUtf8(gamePath) + "\"");
+    }
+}

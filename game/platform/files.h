@@ -1,0 +1,31 @@
+// Files of the game folder. The game names its files as Windows paths in Windows-1251
+// ("SCENE\init.zel"); they resolve against the working folder, with `\` or `/` between the
+// components, each component matched case-insensitively, and never outside the folder.
+#pragma once
+
+#include "stream.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Windows-1251 text to UTF-8 and back (characters without a Windows-1251 code become '?').
+std::string Cp1251ToUtf8(std::string_view text);
+std::string Utf8ToCp1251(std::string_view text);
+
+// The file-system path of a game path, relative to the working folder. Components that exist are
+// matched case-insensitively; a missing last component keeps its own spelling, so a new file can be
+// created. Empty when the path would leave the game folder (a ".." component, an absolute path or
+// a drive letter) or when a folder on the way does not exist.
+std::optional<std::string> GameResolvePath(std::string_view gamePath);
+
+bool GameFileExists(std::string_view gamePath);
+
+// Reads the whole file into a stream; raises FileOpenError when it cannot be opened.
+Stream GameFileRead(std::string_view gamePath);
+
+// Writes the bytes to a temporary file beside the target, flushes it and renames it over the
+// target, so that a crash never leaves a half-written file in the old one's place. Raises
+// FileOpenError when the file cannot be created.
+void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes);

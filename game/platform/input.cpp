@@ -1,0 +1,21 @@
+#include "input.h"
+
+void InputKeyEvent(TInputState& input, int32_t vk, bool down)
+{
+    if (vk < 0 || vk > 255)
+        return;
+    input.Down[size_t(vk)] = down;
+    if (down)
+        input.Pressed[size_t(vk)] = true;
+}
+
+bool InputKeyTest(TInputState& input, int32_t vk)
+{
+    if (vk < 0 || vk > 255)
+        return false;
+    const bool result = input.Down[size_t(vk)] || input.Pressed[size_t(vk)];
+    input.Pressed[size_t(vk)] = false;
+    return result;
+}
+
+void InputReadAllKeys(TInputState& input) { input.Pressed.fill(false); }

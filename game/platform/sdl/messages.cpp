@@ -1,0 +1,25 @@
+#include "game/platform/files.h"
+#include "game/platform/messages.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+void ShowMessageBox(TMessageKind kind, std::string_view caption, std::string_view text)
+{
+    const std::string title = Cp1251ToUtf8(caption);
+    const std::string body = Cp1251ToUtf8(text);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool headless = std::getenv("ZEL_HEADLESS_MESSAGES") != nullptr ||
+                          (driver != nullptr && std::string(driver) == "offscreen") ||
+                          (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr);
+    if (!headless) {
+        const Uint32 flags = kind == TMessageKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
+        if (SDL_ShowSimpleMessageBox(flags, title.c_str(), body.c_str(), nullptr) == 0)
+            return;
+    }
+    std::fprintf(stderr, "%s: %s: %s\n", kind == TMessageKind::Error ? "error" : "warning", title.c_str(),
+                 body.c_str());
+}

@@ -1,0 +1,127 @@
+// The one byte stream of the program: every data file, save game and fixture is read and written
+// through it, little-endian, field by field. A read past the end raises ReadError; a count taken
+// from a file is checked against the bytes that remain before anything is allocated for it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A read past the end of a stream, or a count the remaining bytes cannot hold.
+struct ReadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A file that could not be opened: the error the game shows in its standard error box.
+struct FileOpenError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A string[N] as it is stored: the length byte and all N bytes of Windows-1251 text. Only the
+// first Length bytes count; the rest is kept so that a record written back is byte-identical.
+template <int N>
+struct ShortString {
+    static constexpr int Capacity = N;
+    uint8_t Length = 0;
+    std::array<char, N> Chars{};
+
+    // The counted text; a length byte above the capacity counts as the capacity.
+    std::string Str() const { return std::string(Chars.data(), Length > N ? N : Length); }
+    std::string_view View() const { return std::string_view(Chars.data(), Length > N ? N : Length); }
+    bool Empty() const { return Length == 0; }
+
+    // Assignment keeps the first N bytes and clears the bytes behind them.
+    void Set(std::string_view text)
+    {
+        const size_t n = text.size() > size_t(N) ? size_t(N) : text.size();
+        Chars.fill(0);
+        for (size_t i = 0; i < n; ++i)
+            Chars[i] = text[i];
+        Length = uint8_t(n);
+    }
+    ShortString& operator=(std::string_view text)
+    {
+        Set(text);
+        return *this;
+    }
+    bool operator==(std::string_view text) const { return View() == text; }
+};
+
+class Stream {
+public:
+    Stream() = default;
+    explicit Stream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
+
+    size_t Size() const { return data_.size(); }
+    size_t Position() const { return pos_; }
+    size_t Remaining() const { return data_.size() - pos_; }
+    void Seek(size_t position);
+    const std::vector<uint8_t>& Bytes() const { return data_; }
+    std::vector<uint8_t> TakeBytes() { return std::move(data_); }
+
+    uint8_t ReadByte();
+    int8_t ReadInt8();
+    int16_t ReadInt16();
+    uint16_t ReadUInt16();
+    int32_t ReadInt32();
+    uint32_t ReadUInt32();
+    float ReadFloat32();
+    double ReadFloat64();
+    bool ReadBool();
+    void ReadBytes(void* dst, size_t count);
+    std::vector<uint8_t> ReadByteVector(size_t count);
+    void Skip(size_t count);
+
+    template <int N>
+    ShortString<N> ReadString()
+    {
+        ShortString<N> s;
+        s.Length = ReadByte();
+        ReadBytes(s.Chars.data(), N);
+        return s;
+    }
+    template <int N>
+    void ReadString(ShortString<N>& s)
+    {
+        s = ReadString<N>();
+    }
+
+    // Throws ReadError unless 0 <= count and count * bytesEach bytes remain.
+    void RequireCount(int64_t count, size_t bytesEach);
+    // Throws ReadError unless count bytes remain.
+    void Require(size_t count);
+
+    void WriteByte(uint8_t v);
+    void WriteInt8(int8_t v) { WriteByte(uint8_t(v)); }
+    void WriteInt16(int16_t v) { WriteUInt16(uint16_t(v)); }
+    void WriteUInt16(uint16_t v);
+    void WriteInt32(int32_t v) { WriteUInt32(uint32_t(v)); }
+    void WriteUInt32(uint32_t v);
+    void WriteFloat32(float v);
+    void WriteFloat64(double v);
+    void WriteBool(bool v) { WriteByte(v ? 1 : 0); }
+    void WriteBytes(const void* src, size_t count);
+
+    template <int N>
+    void WriteString(const ShortString<N>& s)
+    {
+        WriteByte(s.Length);
+        WriteBytes(s.Chars.data(), N);
+    }
+    // Writes text as a string[N]: cut to N bytes, the unused bytes zero.
+    template <int N>
+    void WriteString(std::string_view text)
+    {
+        ShortString<N> s;
+        s.Set(text);
+        WriteString(s);
+    }
+
+private:
+    std::vector<uint8_t> data_;
+    size_t pos_ = 0;
+};

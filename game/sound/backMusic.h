@@ -1,0 +1,5 @@
+// The scene's wave-file playlist.
+#pragma once
+
+struct TBackMusic {
+};

@@ -1,0 +1,5 @@
+// The sound state of the game.
+#pragma once
+
+struct TzelSound {
+};
