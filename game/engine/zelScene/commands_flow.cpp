@@ -1,0 +1,6 @@
+#include "commands.h"
+#include "record.h"
+
+void CommandsRegisterFlow(TCommandTable& table)
+{
+}

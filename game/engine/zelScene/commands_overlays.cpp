@@ -1,0 +1,6 @@
+#include "commands.h"
+#include "record.h"
+
+void CommandsRegisterOverlays(TCommandTable& table)
+{
+}

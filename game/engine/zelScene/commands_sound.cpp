@@ -1,0 +1,6 @@
+#include "commands.h"
+#include "record.h"
+
+void CommandsRegisterSound(TCommandTable& table)
+{
+}
