@@ -16,11 +16,7 @@ TEST(Camera, FollowsThePlayerWithinTheSceneEdges)
     for (const Case& c : cases) {
         SceneFixture f;
         TzelScene& s = f.S();
-        s.GridColumns = c.columns;
-        s.Objects.resize(1);
-        s.ObjectCount = 1;
-        s.Player = 0;
-        s.Objects[0].Props[1] = c.playerX;
+        f.PlacePlayer(c.columns, c.playerX);
         CameraFollow(s, 0.02f);
         EXPECT_EQ(s.ScrollX, c.scroll) << c.columns << " columns, player at " << c.playerX;
         EXPECT_EQ(s.ScrollTarget, c.scroll);

@@ -75,11 +75,7 @@ TEST(SceneTick, PendingSwitchHoldsTheGameAndTheCamera)
 {
     SceneFixture f;
     TzelScene& s = f.S();
-    s.GridColumns = 60;
-    s.Objects.resize(1);
-    s.ObjectCount = 1;
-    s.Player = 0;
-    s.Objects[0].Props[1] = 1000;
+    f.PlacePlayer(60, 1000);
     s.SwitchDelay = 1;
     SceneTick(s, 0.05f);
     EXPECT_EQ(s.ScrollX, 0);

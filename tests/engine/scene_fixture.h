@@ -22,4 +22,14 @@ struct SceneFixture {
         SceneCreate(*Scene, Root);
     }
     TzelScene& S() { return *Scene; }
+
+    // A scene of the given width with object 0 as the player at world x.
+    void PlacePlayer(int32_t columns, float x)
+    {
+        Scene->GridColumns = columns;
+        Scene->Objects.resize(1);
+        Scene->ObjectCount = 1;
+        Scene->Player = 0;
+        Scene->Objects[0].Props[1] = x;
+    }
 };
