@@ -1,4 +1,5 @@
 #include "game/engine/texture.h"
+#include "tools/formats/vkp.h"
 
 #include <gtest/gtest.h>
 
@@ -6,29 +7,17 @@
 
 namespace {
 
-TzelPackEntry Entry(std::string_view name)
-{
-    TzelPackEntry e;
-    e.Name = name;
-    e.ScaleX = e.ScaleY = 1000;
-    e.DiffuseR = e.DiffuseG = e.DiffuseB = e.DiffuseA = 1000;
-    e.TextureMode = 2;
-    e.ImageAlpha = 1;
-    e.Blending = 1;
-    return e;
-}
-
 TzelMatLib Pack(int bitmaps, int tgas)
 {
     TzelMatLib pack;
     for (int i = 0; i < bitmaps; ++i) {
         PackAddBitmapEntry(pack);
-        pack.BitmapEntries.back() = Entry("b" + std::to_string(i));
+        pack.BitmapEntries.back() = VkpDefaultSettings("b" + std::to_string(i));
         pack.BitmapPictures.back() = TImage{1, 1, {1, 2, 3, 4}};
     }
     for (int i = 0; i < tgas; ++i) {
         PackAddTgaEntry(pack);
-        pack.TgaEntries.back() = Entry("t" + std::to_string(i));
+        pack.TgaEntries.back() = VkpDefaultSettings("t" + std::to_string(i));
     }
     return pack;
 }
