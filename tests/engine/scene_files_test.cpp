@@ -1,6 +1,7 @@
 #include "script_fixture.h"
 
 #include "game/platform/files.h"
+#include "tools/formats/sample.h"
 
 #include <gtest/gtest.h>
 
@@ -303,4 +304,27 @@ TEST(SceneState, ResetStateSetsThePerSceneDefaults)
     EXPECT_EQ(s.KeyBindings[9].Key, -1);
     EXPECT_EQ(s.KeyBindings[9].State, 0);
     EXPECT_EQ(s.TimerFunc[19], -1);
+}
+
+TEST_F(SceneFolder, SampleStartScenePlaysItsIntro)
+{
+    WriteSampleScene(".");
+    auto scene = NewScene();
+    SceneLoad(*scene, "init.zel");
+    EXPECT_FALSE(scene->ControlOn);
+    EXPECT_EQ(scene->Vars[1], 1);
+    EXPECT_EQ(scene->Vars[2], 1);
+    EXPECT_EQ(scene->KeyBindings[5].Press, ScriptFindFunction(*scene, "skip"));
+    EXPECT_GE(ScriptFindGlobalFunction(*scene, "setup"), 0);
+    EXPECT_EQ(scene->Grid[20][25], 2);
+
+    for (int i = 0; i < 12; ++i)
+        TickScript(*scene, 0.25f);
+    EXPECT_EQ(scene->SavePicture, 1) << "after the 0.5 s wait";
+    EXPECT_FALSE(scene->ControlOn);
+    TickScript(*scene, 0.25f);
+    EXPECT_TRUE(scene->ControlOn) << "the 3 s timer gives control back";
+    EXPECT_EQ(scene->Vars[1], 0);
+    EXPECT_EQ(scene->Vars[4], 12);
+    EXPECT_EQ(scene->TickFunction, -1);
 }

@@ -230,3 +230,23 @@ TEST(ScriptExecute, GateAndUnknownOpcodes)
     ScriptExecute(*scene, SetVar(1, 5), 0);
     EXPECT_EQ(scene->Vars[1], 5);
 }
+
+TEST(ScriptRun, CallsThatNeverEndAreCutOff)
+{
+    auto scene = NewScene();
+    AddFunction(*scene, ScriptFunction("self", {AddVar(1, 1), CallScene("self")}));
+    AddFunction(*scene, ScriptFunction("fan", {AddVar(2, 1), CallScene("fan"), CallScene("fan"), CallScene("fan")}));
+    AddGlobalFunction(*scene, ScriptFunction("g", {AddVar(3, 1), CallGlobal("g")}));
+
+    ScriptRunFunction(*scene, 0, 0, 0, true);
+    EXPECT_EQ(scene->Vars[1], 33) << "the run itself and 32 nested calls";
+    ScriptRunGlobalFunction(*scene, 0, 0, 0);
+    EXPECT_EQ(scene->Vars[3], 33);
+    ScriptRunFunction(*scene, 1, 0, 0, false);
+    EXPECT_EQ(scene->Vars[2], 1 + 3 * 10000) << "each top-level call makes one chain";
+    EXPECT_EQ(scene->CallDepth, 0);
+
+    // The next chain starts afresh.
+    ScriptRunFunction(*scene, 0, 0, 0, false);
+    EXPECT_EQ(scene->Vars[1], 66);
+}

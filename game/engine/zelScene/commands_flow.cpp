@@ -28,8 +28,29 @@ void CmdTickFunction(TzelScene& scene, const TzelCommand& c, float)
 
 void CmdWait(TzelScene& scene, const TzelCommand& c, float) { scene.Wait = ScriptSeconds(c.A1()); }
 
+// A call runs inside the running command. A function that calls itself would nest until the stack
+// runs out, and calls that fan out would never end, so one chain of calls (a call made outside any
+// call, with every call inside it) is held to a depth and a number of calls no scene needs; a call
+// beyond them does nothing.
+constexpr int32_t kMaxCallDepth = 32;
+constexpr int32_t kMaxChainCalls = 10000;
+
+struct CallLevel {
+    explicit CallLevel(TzelScene& scene) : Scene(scene) { ++Scene.CallDepth; }
+    ~CallLevel() { --Scene.CallDepth; }
+    CallLevel(const CallLevel&) = delete;
+    CallLevel& operator=(const CallLevel&) = delete;
+    TzelScene& Scene;
+};
+
 void CmdCall(TzelScene& scene, const TzelCommand& c, float dt)
 {
+    if (scene.CallDepth == 0)
+        scene.ChainCalls = 0;
+    if (scene.CallDepth >= kMaxCallDepth || scene.ChainCalls >= kMaxChainCalls)
+        return;
+    ++scene.ChainCalls;
+    const CallLevel level(scene);
     switch (c.A1()) {
     case 0:
         ScriptRunFunction(scene, ScriptFindFunction(scene, c.S1()), 0, dt, false);
