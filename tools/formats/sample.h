@@ -1,6 +1,7 @@
-// The sample game folder, one writer per topic.
+// Writers of the bundled sample game folder, one per topic.
 #pragma once
 
 #include <string>
 
 void WriteSamplePacks(const std::string& folder);
+void WriteSampleScene(const std::string& folder);

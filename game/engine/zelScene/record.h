@@ -133,6 +133,8 @@ struct TzelScene {
     int32_t SuspendedFunction = -1;
     int32_t ResumeCommand = 0;
     bool StopRequest = false;
+    int32_t CallDepth = 0;
+    int32_t ChainCalls = 0;
 
     // Perspective bands and the current walk speed.
     int32_t ScaleBandY[2] = {0, 0};
