@@ -166,7 +166,7 @@ struct TzelScene {
     bool SubtitlesOn = true;
     THUDString* SubtitleText = nullptr;
     bool SubtitleShown = false;
-    int32_t SubtitleSample = -1;
+    int32_t SubtitleSample = 0;
 
     bool MenuShown = false;
     std::vector<int32_t> MenuItems;
