@@ -189,3 +189,14 @@ struct TzelScene {
     std::string VideoFile;
     float DiagonalSlope = 1;
 };
+
+// Builds the record's scene-graph objects under root and sets every default. The material
+// libraries and the pack records must exist already.
+void SceneCreate(TzelScene& scene, TSceneNode& root);
+// The new-game reset: sequence state, carried items and the script variables start afresh.
+void SceneResetGame(TzelScene& scene);
+// One frame: dt in seconds, at most 0.05.
+void SceneTick(TzelScene& scene, float dt);
+void SceneTickGame(TzelScene& scene, float dt);
+void SceneTickMaterials(TzelScene& scene, float dt);
+void SceneTickDayTime(TzelScene& scene, float dt);
