@@ -14,5 +14,6 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(argv[1]);
     WriteSamplePacks(argv[1]);
     WriteSampleScene(argv[1]);
+    WriteSampleInventory(argv[1]);
     return 0;
 }

@@ -120,8 +120,8 @@ struct TzelScene {
     std::array<ShortString<30>, 8> TurnAnimations{};
     std::array<ShortString<30>, 6> TurnQueue{};
     int32_t TurnQueueCount = 0;
-    int32_t TurnQueueIndex = 0;
-    float TurnQueueTime = 0;
+    int32_t TurnQueuePos = -1;
+    float TurnQueueTimer = 0;
     bool AutoIdle = true;
 
     int32_t DraggedObject = -1;
