@@ -8,6 +8,7 @@
 #include "../platform/display.h"
 #include "../platform/media_player.h"
 #include "../platform/messages.h"
+#include "../platform/openal/openal_sound.h"
 #include "../platform/renderer.h"
 #include "../platform/window.h"
 
@@ -108,6 +109,7 @@ int main()
         return 0;
     }
 
+    TOpenALSoundLibrary sound(TSoundOutput::Device);
     WindowCreate(window, "KRGAME");
     TRenderer renderer;
     if (window.GLReady)
@@ -118,6 +120,7 @@ int main()
     form->Host = &host;
     form->GLSV.OpenGLAvailable = window.GLReady;
     form->WMP = player.get();
+    form->Game.Scene.Sound.Library = &sound;
     player->SetPlayStateHandler([&form](int32_t state) { WMPPlayStateChange(*form, state); });
 
     MainFormCreate(*form);

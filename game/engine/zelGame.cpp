@@ -1,5 +1,8 @@
 #include "zelGame.h"
 
+#include "texture.h"
+#include "zelScene/files.h"
+
 #include "../platform/files.h"
 #include "../platform/ini.h"
 #include "../platform/input.h"
@@ -60,10 +63,10 @@ void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
     TimerSetEnabled(game.MusicTimer, true, ClockSeconds());
 
     SceneCreate(game.Scene, *game.Root);
-    // Later: SoundInit (Sound)
+    SoundInit(game.Scene.Sound);
     // Later: the playlist's WaveList bound to the sound record's device
     ShellLoadOptions(game);
-    // Later: SceneLoad (Scene, "init.zel")
+    SceneLoad(game.Scene, "init.zel");
 }
 
 void ShellLoadPacks(TzelGame& game)
@@ -74,16 +77,19 @@ void ShellLoadPacks(TzelGame& game)
     game.Scene.Library2 = &game.Libraries[1];
     game.Scene.Library3 = &game.Libraries[2];
     // Later: the menu page's library := &game.Libraries[3]
-    // Later: PackLoadFromFile (PlayerMaterials, "GFX\person.vkp"), PackBuildMaterials (PlayerMaterials, library 2)
-    // Later: PackBuildMaterials (ObjectMaterials, library 1) — the location pack is still empty here
-    // Later: PackLoadFromFile (InterfaceMaterials, "system.vkp"), PackBuildMaterials (InterfaceMaterials, library 3)
+    TzelScene& scene = game.Scene;
+    PackLoadFromFile(scene.PlayerMaterials, "GFX\\person.vkp");
+    PackBuildMaterials(scene.PlayerMaterials, *scene.Library2);
+    // The location pack is still empty here; scripts load it later.
+    PackBuildMaterials(scene.ObjectMaterials, *scene.Library1);
+    PackLoadFromFile(scene.InterfaceMaterials, "system.vkp");
+    PackBuildMaterials(scene.InterfaceMaterials, *scene.Library3);
 }
 
 void ShellSetVideoVolume(TzelGame& game, TMediaPlayer& player)
 {
     game.MediaPlayer = &player;
-    // Later: player.SetVolume (Sound.SoundVolume) once the sound record carries the effects volume
-    player.SetVolume(100);
+    player.SetVolume(game.Scene.Sound.SoundVolume);
 }
 
 void ShellCadencerProgress(TzelGame& game, float deltaTime)
@@ -127,7 +133,8 @@ void ShellVideoWatchTick(TzelGame& game)
     TzelScene& scene = game.Scene;
     if (scene.Input != nullptr)
         scene.Input->CursorVisible = false;
-    // Later: SoundUpdateMusic (Sound, VideoTimer interval / 1000): the music fades on during the video
+    // The music fades and changes tracks during the video too.
+    SoundUpdateMusic(scene.Sound, float(game.VideoTimer.Interval) / 1000.0f);
 
     const int32_t state = game.MediaPlayer != nullptr ? game.MediaPlayer->PlayState() : kPlayStateUndefined;
     const bool ended = (scene.VideoPlaying && state < kPlayStatePlaying) || state == kPlayStateMediaEnded ||
@@ -162,11 +169,8 @@ void ShellLoadOptions(TzelGame& game)
     constexpr std::string_view file = "options.ini";
     constexpr std::string_view section = "options";
     game.Scene.SubtitlesOn = IniReadInteger(file, section, "sub_titles", 1) > 0;
-    const int32_t soundVolume = IniReadInteger(file, section, "sound_volume", 100);
-    const int32_t musicVolume = IniReadInteger(file, section, "music_volume", 70);
-    // Later: Sound.SoundVolume := soundVolume; the music channels' Volume := musicVolume
-    (void)soundVolume;
-    (void)musicVolume;
+    game.Scene.Sound.SoundVolume = IniReadInteger(file, section, "sound_volume", 100);
+    game.Scene.Sound.Music.Volume = IniReadInteger(file, section, "music_volume", 70);
     game.Freq = IniReadInteger(file, section, "freq", 75);
     game.AutoFreq = IniReadInteger(file, section, "auto_freq", 1) > 0;
 }

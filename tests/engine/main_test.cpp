@@ -21,6 +21,7 @@ struct FormFixture {
 
     explicit FormFixture(const std::string& options = {})
     {
+        Folder.WriteStartFiles();
         if (!options.empty())
             Folder.Write("options.ini", options);
         Display.Listed = {{1024, 768, 32, 0}, {800, 600, 32, 0}};

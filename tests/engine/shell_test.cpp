@@ -21,6 +21,7 @@ struct ShellFixture {
 
     explicit ShellFixture(const std::string& options = {})
     {
+        Folder.WriteStartFiles();
         if (!options.empty())
             Folder.Write("options.ini", options);
         Game->Scene.Input = &Input;
