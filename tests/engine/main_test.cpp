@@ -114,3 +114,21 @@ TEST(MainForm, PlayStateChangeRunsTheVideoWatchAtOnce)
     EXPECT_TRUE(f.Form->GLSV.Visible);
     EXPECT_TRUE(f.Form->Game.Cadencer.Enabled);
 }
+
+TEST(MainForm, ErrorEscapingTheStartSkipsTheRestAndTheFormOpensAnyway)
+{
+    FormFixture f;
+    std::filesystem::remove(f.Folder.Path / "SCENE" / "init.zel");
+    MainFormCreate(*f.Form);
+    FormActivate(*f.Form);
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
+    EXPECT_NE(f.Host.Messages[0].second.find("init.zel"), std::string::npos);
+    EXPECT_TRUE(f.Player.Calls.empty()); // the video volume was never set
+    EXPECT_TRUE(f.Display.Set.empty());  // nor the display switched
+    EXPECT_FALSE(f.Host.Closed);
+    EXPECT_FALSE(f.Form->TerminateRequested);
+    // The scene record was built before the failing load; frames can run on it.
+    ASSERT_NE(f.Form->Game.Root, nullptr);
+    ShellCadencerProgress(f.Form->Game, 0.02f);
+}

@@ -211,18 +211,19 @@ TEST(Shell, VideoWatchEndsTheVideoOnlyForItsReasons)
 TEST(Shell, ErrorEscapingATickStopsTheClockAndKeepsTheWindow)
 {
     ShellFixture f;
-    // A working folder that has gone away: the screenshot cannot be written.
-    const std::filesystem::path gone = f.Folder.Path / "gone";
-    std::filesystem::create_directories(gone);
-    std::filesystem::current_path(gone);
-    std::filesystem::remove(gone);
-    f.Press(VK_SNAPSHOT);
-    f.S().Wait = 1;
-    f.G().Cadencer.OnProgress(0.02f);
-    std::filesystem::current_path(f.Folder.Path);
+    // A scene switch to a scene file that is not there.
+    f.S().FadeTime = -1;
+    f.S().SceneName = "nowhere.zel";
+    f.S().SwitchDelay = 0.01f;
+    f.G().Cadencer.OnProgress(0.05f);
     EXPECT_FALSE(f.G().Cadencer.Enabled);
     EXPECT_FALSE(f.Host.Closed);
     ASSERT_EQ(f.Host.Messages.size(), 1u);
     EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
-    EXPECT_EQ(f.S().Wait, 1); // the tick ended at the failing step
+    EXPECT_NE(f.Host.Messages[0].second.find("nowhere.zel"), std::string::npos);
+
+    // The clock stays off: no further frames run until a video's end turns it on again.
+    CadencerStep(f.G().Cadencer, 100.0);
+    CadencerStep(f.G().Cadencer, 100.02);
+    EXPECT_EQ(f.Host.Messages.size(), 1u);
 }
