@@ -49,6 +49,8 @@ void RendererInit(TRenderer& renderer, int32_t width, int32_t height);
 void RendererRender(TRenderer& renderer, const TSceneNode& root);
 // The target's pixels as drawn so far (RGBA, rows top-down).
 TImage RendererReadFrame(const TRenderer& renderer);
+// Waits until the GL has finished every drawing call made so far.
+void RendererFinish(TRenderer& renderer);
 // Frees every texture; the context must still be current.
 void RendererShutdown(TRenderer& renderer);
 
