@@ -43,7 +43,8 @@ struct TRenderer {
     uint32_t Uploads = 0; // textures uploaded so far; lets tests see that a cache hit uploads nothing
 };
 
-// Sets the renderer up for the current context and a target of the given size.
+// Sets the renderer up for the current context and a target of the given size, and clears the
+// target to the clear colour (black), so that the first swap shows a black window.
 void RendererInit(TRenderer& renderer, int32_t width, int32_t height);
 // Clears the target and draws the tree.
 void RendererRender(TRenderer& renderer, const TSceneNode& root);

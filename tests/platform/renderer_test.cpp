@@ -309,6 +309,20 @@ TEST_F(Renderer, MipmapsAverageAShrunkenPicture)
     EXPECT_TRUE(nearest.R == 0 || nearest.R == 255) << nearest.R;
 }
 
+TEST_F(Renderer, LinearMagnificationBlendsNeighbouringTexels)
+{
+    TGLLibMaterial& m = TextureMaterial(lib, "t", Picture(2, 1, {0, 0, 0, 255, 255, 255, 255, 255}));
+    Sprite("t", 16, 16, 16, 4); // pixels 8..23; the texel centres fall on 12 and 20
+    m.MagFilter = TMagFilter::Linear;
+    TImage frame = Draw();
+    EXPECT_NEAR(At(frame, 16, 16).R, 128, 20);
+    EXPECT_LT(At(frame, 13, 16).R, At(frame, 15, 16).R);
+    m.MagFilter = TMagFilter::Nearest;
+    frame = Draw();
+    ExpectPixel(frame, 15, 16, {0, 0, 0}, 0);
+    ExpectPixel(frame, 16, 16, {255, 255, 255}, 0);
+}
+
 TEST_F(Renderer, ImageAlphaCutsOutTransparentPixels)
 {
     // Black and red: the super-black mode makes the black half see-through.

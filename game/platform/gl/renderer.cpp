@@ -225,6 +225,9 @@ void RendererInit(TRenderer& renderer, int32_t width, int32_t height)
 {
     renderer.Width = width;
     renderer.Height = height;
+    glViewport(0, 0, width, height);
+    glClearColor(renderer.ClearColor.R, renderer.ClearColor.G, renderer.ClearColor.B, renderer.ClearColor.A);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void RendererRender(TRenderer& renderer, const TSceneNode& root)
