@@ -278,6 +278,8 @@ void RendererRender(TRenderer& renderer, const TSceneNode& root)
 TImage RendererReadFrame(const TRenderer& renderer)
 {
     TImage image;
+    if (renderer.Width <= 0 || renderer.Height <= 0)
+        return image;
     image.Width = renderer.Width;
     image.Height = renderer.Height;
     const size_t row = size_t(renderer.Width) * 4;
