@@ -21,7 +21,7 @@
 #include <vector>
 
 // A material's texture as uploaded: kept until the material, its picture or a property baked into
-// the upload changes, or until it has not been drawn for a while.
+// the upload changes, until its picture is freed, or until it has not been drawn for a while.
 struct TRendererTexture {
     std::weak_ptr<const TImage> Image;
     uint32_t Revision = 0;
@@ -48,7 +48,9 @@ struct TRenderer {
 void RendererInit(TRenderer& renderer, int32_t width, int32_t height);
 // Clears the target and draws the tree.
 void RendererRender(TRenderer& renderer, const TSceneNode& root);
-// The target's pixels as drawn so far (RGBA, rows top-down).
+// The target's pixels as drawn so far (RGBA, rows top-down, opaque). Read between RendererRender
+// and WindowSwap: after a swap the drawing buffer holds nothing defined, so a screenshot taken in
+// the middle of a tick renders the tree first.
 TImage RendererReadFrame(const TRenderer& renderer);
 // Waits until the GL has finished every drawing call made so far.
 void RendererFinish(TRenderer& renderer);

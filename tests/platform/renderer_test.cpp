@@ -289,6 +289,13 @@ TEST_F(Renderer, TexturesUploadAgainOnlyWhenTheirPictureChanges)
     m.TextureFormat = TTextureFormat::RGBA;
     Draw();
     EXPECT_EQ(renderer.Uploads, 4u);
+
+    // A rebuilt library frees the old pictures, and with them their textures.
+    lib.Materials.clear();
+    Draw();
+    EXPECT_TRUE(renderer.Textures.empty());
+    TextureMaterial(lib, "t", Solid(0, 0, 255));
+    ExpectPixel(Draw(), 16, 16, {0, 0, 255}, 0);
 }
 
 TEST_F(Renderer, MipmapsAverageAShrunkenPicture)

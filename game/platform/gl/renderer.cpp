@@ -210,7 +210,8 @@ void Collect(const TSceneNode& node, std::vector<TDrawItem>& items)
 void FreeIdleTextures(TRenderer& renderer)
 {
     for (auto it = renderer.Textures.begin(); it != renderer.Textures.end();) {
-        if (it->second.LastUsedFrame + kTextureIdleFrames < renderer.Frame) {
+        // A picture nobody holds any more belongs to a material that is gone (a rebuilt library).
+        if (it->second.Image.expired() || it->second.LastUsedFrame + kTextureIdleFrames < renderer.Frame) {
             glDeleteTextures(1, &it->second.GLName);
             it = renderer.Textures.erase(it);
         } else {
