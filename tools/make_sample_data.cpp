@@ -1,5 +1,6 @@
 // Writes the bundled sample game folder: make_sample_data <folder>.
 #include "tools/formats/formats.h"
+#include "tools/formats/sample.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,5 +12,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::create_directories(argv[1]);
+    WriteSamplePacks(argv[1]);
+    WriteSampleScene(argv[1]);
+    WriteSampleInventory(argv[1]);
     return 0;
 }
