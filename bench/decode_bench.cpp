@@ -79,17 +79,17 @@ const TImage& Picture()
 
 void BM_DecodeTgaStored(benchmark::State& state)
 {
-    BenchDecode(state, TgaEncode(Picture(), 32, false), TgaDecode);
+    BenchDecode(state, VkpEncodeTga(Picture(), 32, false), TgaDecode);
 }
 
 void BM_DecodeTgaRunLength(benchmark::State& state)
 {
-    BenchDecode(state, TgaEncode(Picture(), 32, true), TgaDecode);
+    BenchDecode(state, VkpEncodeTga(Picture(), 32, true), TgaDecode);
 }
 
 void BM_DecodeBmp24(benchmark::State& state)
 {
-    BenchDecode(state, BmpEncode(Picture(), 24), BitmapDecode);
+    BenchDecode(state, VkpEncodeBmp(Picture(), 24), BitmapDecode);
 }
 
 } // namespace
