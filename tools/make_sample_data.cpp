@@ -13,5 +13,7 @@ int main(int argc, char** argv)
     }
     std::filesystem::create_directories(argv[1]);
     WriteSamplePacks(argv[1]);
+    WriteSampleScene(argv[1]);
+    WriteSampleInventory(argv[1]);
     return 0;
 }
