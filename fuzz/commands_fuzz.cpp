@@ -42,11 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz.Name = "fuzz";
     while (in.Remaining() >= kCommandBytes) {
         FunctionAddCommand(fuzz, in.ReadInt32());
-        TzelCommand& command = fuzz.Commands.back();
-        for (int32_t& a : command.A)
-            a = in.ReadInt32();
-        for (auto& s : command.S)
-            in.ReadString(s);
+        CommandReadArguments(fuzz.Commands.back(), in);
     }
     ScriptAddFunction(*scene, "fuzz");
     scene->Functions.back() = fuzz;
