@@ -202,11 +202,11 @@ void SceneResetState(TzelScene& scene)
     scene.SwitchDelay = -1;
     scene.AutoIdle = true;
     scene.DraggedObject = -1;
-    scene.ScaleY[0] = scene.ScaleY[1] = 1;
-    scene.ScaleX[0] = scene.ScaleX[1] = 1;
+    scene.ScaleY = 1;
+    scene.ScaleX = 1;
     scene.ScaleBandYOn = false;
     scene.ScaleBandXOn = false;
-    scene.BandRotation = 0;
+    scene.BandRotation[0] = scene.BandRotation[1] = 0;
     scene.SuspendedFunction = -1;
     scene.Active = true;
     scene.ControlOn = true;
