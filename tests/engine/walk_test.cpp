@@ -1,4 +1,5 @@
 #include "objects_fixture.h"
+#include "tools/formats/scene_records.h"
 
 #include <gtest/gtest.h>
 
@@ -206,4 +207,32 @@ TEST(WalkFindPath, AClickedCellIsReachedAlongItsWaypoints)
     EXPECT_TRUE(passedCorner);
     EXPECT_EQ(f.Player().Props[kPropX], 120);
     EXPECT_EQ(f.Player().Props[kPropY], 240);
+}
+
+TEST(SampleLocation, ThePlayerStartsOnItsCellAndWalksAroundThePond)
+{
+    Stream out;
+    WriteSampleLocationRecords(out);
+    Stream in(out.TakeBytes());
+    ObjectsFixture f;
+    SceneReadObjects(f.Scene, in);
+    SceneReadGrid(f.Scene, in);
+    SceneReadAreas(f.Scene, in);
+    SceneReadRoads(f.Scene, in);
+    EXPECT_EQ(in.Remaining(), 0u);
+
+    PlayerSet(f.Scene, "hero");
+    ASSERT_GE(f.Scene.Player, 0);
+    EXPECT_EQ(f.Player().Props[kPropX], 200);
+    EXPECT_EQ(f.Player().Props[kPropY], 500);
+
+    // Beyond the pond: no line or L path gets there, the road below the pond does.
+    WalkFindPath(f.Scene, 35, 23);
+    ASSERT_TRUE(f.Scene.Walking);
+    EXPECT_GE(f.Scene.WaypointCount, 3);
+    int ticks = 0;
+    while (f.Scene.Walking && ticks++ < 1000)
+        Tick(f, 0.02f);
+    EXPECT_EQ(f.Player().Props[kPropX], 700);
+    EXPECT_EQ(f.Player().Props[kPropY], 460);
 }
