@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -247,4 +249,30 @@ TEST(WalkFindPath, RandomGridsNeverWalkThroughABlockedCell)
     }
     EXPECT_GT(paths, 100);
     EXPECT_GT(twoLeg, 20);
+}
+
+TEST(WalkFindPath, WildPositionsTargetsAndRoadPointsBuildNothing)
+{
+    // Positions and road points come from files and scripts unchecked.
+    struct Case { float px, py; int32_t tx, ty; } cases[] = {
+        {std::nanf(""), 100, 20, 20},
+        {3e38f, -3e38f, 20, 20},
+        {100, 100, INT32_MAX, INT32_MIN},
+        {100, 100, -40, 5},
+    };
+    for (const auto& c : cases) {
+        WallFixture f;
+        f.Player().Props[kPropX] = c.px;
+        f.Player().Props[kPropY] = c.py;
+        f.Road({{INT32_MAX, INT32_MIN}, {5, 27}, {INT32_MIN, INT32_MAX}, {10, 27}});
+        WalkFindPath(f.Scene, c.tx, c.ty);
+        EXPECT_FALSE(f.Scene.Walking) << c.px << "," << c.py << " to " << c.tx << "," << c.ty;
+    }
+
+    // A road whose far points are wild still leads the player where its near ones go.
+    WallFixture f;
+    f.Road({{INT32_MAX, INT32_MIN}, {5, 27}, {INT32_MIN, INT32_MAX}, {10, 27}});
+    WalkFindPath(f.Scene, 15, 5);
+    EXPECT_TRUE(f.Scene.Walking);
+    EXPECT_EQ(RoadLength(f.Scene.Roads[0], 0, 3), INT32_MAX);
 }
