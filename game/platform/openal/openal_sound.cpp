@@ -198,6 +198,9 @@ struct TOpenALSoundLibrary::Impl {
         int32_t Volume = 100;
         int32_t Pan = 50;
         bool Loop = false;
+        // A channel held before its start keeps the position it was given: the mixer reports
+        // offsets only once a source plays.
+        int32_t HeldOffset = 0;
     };
 
     TSoundOutput Output;
@@ -599,6 +602,8 @@ void TOpenALSoundLibrary::ChannelSetPlayPosition(int32_t channel, int32_t positi
     if (position < 0 || position >= frames)
         return;
     const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
+    if (state == AL_INITIAL)
+        c->HeldOffset = position;
     // Both sides move together: a playing pair is held while its offset changes.
     if (state == AL_PLAYING)
         alSourcePausev(2, c->Sources);
@@ -613,8 +618,9 @@ int32_t TOpenALSoundLibrary::ChannelGetPlayPosition(int32_t channel)
     const Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return 0;
-    const ALint offset = Impl::SourceInt(*c, AL_SAMPLE_OFFSET);
-    return offset;
+    if (Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_INITIAL)
+        return c->HeldOffset;
+    return Impl::SourceInt(*c, AL_SAMPLE_OFFSET);
 }
 
 int32_t TOpenALSoundLibrary::ChannelGetPlayPositionMs(int32_t channel)
@@ -625,7 +631,7 @@ int32_t TOpenALSoundLibrary::ChannelGetPlayPositionMs(int32_t channel)
     const Impl::Sample* s = impl_->FindSample(c->Sample);
     if (!s || s->Rate <= 0)
         return 0;
-    const ALint offset = Impl::SourceInt(*c, AL_SAMPLE_OFFSET);
+    const int32_t offset = ChannelGetPlayPosition(channel);
     return int32_t(std::lrint(double(offset) * 1000.0 / double(s->Rate)));
 }
 
