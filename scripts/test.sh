@@ -14,3 +14,13 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -j "$jobs")
+
+# A short run of every fuzz target (readers of the data files) under the sanitizers.
+if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_BENCH=OFF
+    for src in fuzz/*_fuzz.cpp; do
+        name=$(basename "$src" .cpp)
+        cmake --build build-fuzz -j "$jobs" --target "$name"
+        "build-fuzz/bin/$name" -max_total_time=20 -max_len=8192 -print_final_stats=0
+    done
+fi
