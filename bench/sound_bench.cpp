@@ -52,13 +52,24 @@ BankFolder& Folder()
     return folder;
 }
 
+// The sound record on the offline mixer, with the big bank loaded.
+struct BenchSound {
+    TOpenALSoundLibrary Lib{TSoundOutput::Loopback};
+    TzelSound Sound;
+
+    BenchSound()
+    {
+        Folder();
+        Sound.Library = &Lib;
+        SoundInit(Sound);
+        SoundLoadBank(Sound, "SFX\\big.bnk");
+    }
+};
+
 void BM_SoundLoadBank200(benchmark::State& state)
 {
-    Folder();
-    TOpenALSoundLibrary lib(TSoundOutput::Loopback);
-    TzelSound sound;
-    sound.Library = &lib;
-    SoundInit(sound);
+    BenchSound bench;
+    TzelSound& sound = bench.Sound;
     for (auto _ : state) {
         sound.BankName.Set(""); // forces a full reload of the same bank
         SoundLoadBank(sound, "SFX\\big.bnk");
@@ -98,12 +109,8 @@ BENCHMARK(BM_VorbisfileDecode200)->Unit(benchmark::kMillisecond);
 // the music cross-fading: what the scene tick pays every frame.
 void BM_SoundFrameUpdate(benchmark::State& state)
 {
-    Folder();
-    TOpenALSoundLibrary lib(TSoundOutput::Loopback);
-    TzelSound sound;
-    sound.Library = &lib;
-    SoundInit(sound);
-    SoundLoadBank(sound, "SFX\\big.bnk");
+    BenchSound bench;
+    TzelSound& sound = bench.Sound;
     for (int k = 0; k < 4; ++k)
         SoundPlayPositional(sound, k, 100.0f * float(k), 300, 400);
     for (int k = 4; k < 8; ++k)
