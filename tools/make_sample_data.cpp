@@ -1,5 +1,6 @@
 // Writes the bundled sample game folder: make_sample_data <folder>.
 #include "tools/formats/formats.h"
+#include "tools/formats/sample.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::create_directories(argv[1]);
+    WriteSampleSound(argv[1]);
     return 0;
 }

@@ -3,11 +3,16 @@
 
 #include "game/platform/openal/openal_sound.h"
 #include "game/sound/zelSound.h"
+#include "game/platform/files.h"
+#include "tools/formats/sample.h"
 #include "tools/formats/sound.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -227,6 +232,50 @@ TEST_F(EngineMixFixture, MusicCrossFadeOverTime)
     SoundUpdateMusic(sound, 1.1f);
     EXPECT_EQ(lib.ChannelStatus(sound.Music.Channels[0]), 0);
     EXPECT_NEAR(Settled().Left, kToneRms * 0.8, 0.004);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SampleSoundData, BankSubtitlesAndMusicLoad)
+{
+    TGameFolder folder;
+    WriteSampleSound(".");
+    TOpenALSoundLibrary lib(TSoundOutput::Loopback);
+    TzelSound sound;
+    sound.Library = &lib;
+    SoundLoadComments(sound, "comments.dat");
+    SoundInit(sound);
+    SoundLoadBank(sound, "SFX\\start.bnk");
+    const int32_t q = SoundFindSeq(sound, "talk");
+    ASSERT_GE(q, 0);
+    EXPECT_EQ(Cp1251ToUtf8(SoundSeqNextComment(sound, q)), "Добрый вечер! Я давно ждал вас у этой двери.");
+    EXPECT_EQ(SoundSeqPlayNext(sound, q), 2200);
+    for (int32_t i = 0; i < sound.SampleCount; ++i)
+        EXPECT_GT(SoundSampleLengthMs(sound, i), 0) << i;
+    MusicAddSample(sound.Music, "music_day1.ogg");
+    EXPECT_EQ(lib.SampleGetFileLengthMs(sound.Music.Samples[0]), 12000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OpenALDevice, WithoutASoundDeviceChannelsStillRunInRealTime)
+{
+    // No output driver at all: the library falls back to its silent real-time mixer.
+    ::setenv("ALSOFT_DRIVERS", "nosuchdriver", 1);
+    TGameFolder folder;
+    folder.Write("SFX\\OGG\\beep.wav", WriteWav(MakeTone(150, 441, 0.5f, kRate), 1, kRate));
+    TOpenALSoundLibrary lib(TSoundOutput::Device);
+    lib.Init();
+    EXPECT_FALSE(lib.HasDevice());
+    const int32_t c = lib.SamplePlay(lib.SampleLoadFile("SFX\\OGG\\beep.wav"), false, true);
+    EXPECT_EQ(lib.ChannelStatus(c), 1);
+    for (int i = 0; i < 200 && lib.ChannelStatus(c) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(lib.ChannelStatus(c), 0);
 }
 
 } // namespace
