@@ -140,6 +140,17 @@ TEST_F(OpenALFixture, BadFilesGiveSilentHandles)
     }
     const int32_t lying = lib.SampleLoadFile("SFX\\OGG\\long.wav");
     EXPECT_EQ(lib.SampleGetFileLengthMs(lying), 300); // what the file holds, not what it claims
+
+    // An OGG file that claims days of sound is held to what its size can carry, and plays.
+    const auto liar = WriteOggVorbis(MakeTone(300, 441, 0.5f, kRate), 1, kRate, int64_t(1) << 40);
+    folder.Write("SFX\\OGG\\liar.ogg", liar);
+    const int32_t big = lib.SampleLoadFile("SFX\\OGG\\liar.ogg");
+    ASSERT_NE(big, 0);
+    EXPECT_LE(int64_t(lib.SampleGetFileLengthMs(big)), int64_t(liar.size()) * 256 * 1000 / kRate);
+    const int32_t c = lib.SamplePlay(big, false, true);
+    EXPECT_EQ(lib.ChannelStatus(c), 1);
+    lib.Render(kRate);
+    EXPECT_EQ(lib.ChannelStatus(c), 0);
     // Channel 0 and unknown channels answer 0 and change nothing.
     for (const int32_t c : {0, 12345, -1}) {
         lib.ChannelStop(c);
