@@ -19,6 +19,7 @@
 #include "inventory.h"
 #include "keys.h"
 #include "objects.h"
+#include "walk.h"
 
 #include <array>
 #include <cstdint>
@@ -107,41 +108,43 @@ struct TzelScene {
     int32_t CameraObject = -1;
     std::array<TWaypoint, kMaxWaypoints> Waypoints{};
     int32_t WaypointCount = 0;
-    int32_t WaypointIndex = 0;
+    int32_t WaypointIndex = -1;
 
     // Player animation and step-sound names.
     std::array<ShortString<30>, 5> StandAnimations{};
     std::array<ShortString<30>, 8> TurnAnimations4{};
-    float WalkSpeed = 0;
+    float WalkSpeed = 150;
     std::array<std::array<ShortString<30>, 2>, 16> StepSounds{};
     std::array<std::array<ShortString<30>, 5>, 8> DirectionAnimations{};
     std::array<ShortString<30>, 24> ArrivalAnimations{};
     std::array<ShortString<30>, 8> TurnAnimations{};
     std::array<ShortString<30>, 6> TurnQueue{};
     int32_t TurnQueueCount = 0;
-    int32_t TurnQueueIndex = 0;
-    float TurnQueueTime = 0;
-    bool AutoIdle = false;
+    int32_t TurnQueuePos = -1;
+    float TurnQueueTimer = 0;
+    bool AutoIdle = true;
 
     int32_t DraggedObject = -1;
     float SwitchDelay = -1;
     float Wait = -1;
     int32_t Direction = 0;
-    bool ArrivalDone = false;
+    bool ArrivalDone = true;
     bool Walking = false;
     bool IdleAfterWait = false;
     int32_t SuspendedFunction = -1;
     int32_t ResumeCommand = 0;
     bool StopRequest = false;
+    int32_t CallDepth = 0;
+    int32_t ChainCalls = 0;
 
     // Perspective bands and the current walk speed.
-    int32_t ScaleBandY[2] = {0, 0};
-    float ScaleY[2] = {1, 1};
+    TScaleBandY ScaleBandY;
+    float ScaleY = 1;
     bool ScaleBandYOn = false;
-    int32_t ScaleBandX[2] = {0, 0};
-    float BandRotation = 0;
-    float BandScale = 1;
-    float ScaleX[2] = {1, 1};
+    TScaleBandX ScaleBandX;
+    float BandRotation[2] = {0, 0};
+    float BandScale[2] = {1, 1};
+    float ScaleX = 1;
     bool ScaleBandXOn = false;
     float WalkSpeedNow = 0;
 
@@ -154,7 +157,7 @@ struct TzelScene {
     bool LeftWasDown = false;
     bool RightDown = false;
     bool RightWasDown = false;
-    float ClickCooldown = 0;
+    float ClickCooldown = -1;
 
     TBackMusic BackMusic;
 
@@ -186,3 +189,14 @@ struct TzelScene {
     std::string VideoFile;
     float DiagonalSlope = 1;
 };
+
+// Builds the record's scene-graph objects under root and sets every default. The material
+// libraries and the pack records must exist already.
+void SceneCreate(TzelScene& scene, TSceneNode& root);
+// The new-game reset: sequence state, carried items and the script variables start afresh.
+void SceneResetGame(TzelScene& scene);
+// One frame: dt in seconds, at most 0.05.
+void SceneTick(TzelScene& scene, float dt);
+void SceneTickGame(TzelScene& scene, float dt);
+void SceneTickMaterials(TzelScene& scene, float dt);
+void SceneTickDayTime(TzelScene& scene, float dt);
