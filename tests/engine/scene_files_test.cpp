@@ -258,7 +258,7 @@ TEST(SceneState, ResetStateSetsThePerSceneDefaults)
     s.Walking = true;
     s.Wait = s.SwitchDelay = 2;
     s.AutoIdle = false;
-    s.ScaleY[0] = s.ScaleX[0] = 0.5f;
+    s.ScaleY = s.ScaleX = 0.5f;
     s.ScaleBandYOn = s.ScaleBandXOn = true;
     s.SuspendedFunction = 1;
     s.Active = false;
@@ -289,8 +289,8 @@ TEST(SceneState, ResetStateSetsThePerSceneDefaults)
     EXPECT_EQ(s.Wait, -1.0f);
     EXPECT_EQ(s.SwitchDelay, -1.0f);
     EXPECT_TRUE(s.AutoIdle);
-    EXPECT_EQ(s.ScaleY[0], 1.0f);
-    EXPECT_EQ(s.ScaleX[0], 1.0f);
+    EXPECT_EQ(s.ScaleY, 1.0f);
+    EXPECT_EQ(s.ScaleX, 1.0f);
     EXPECT_FALSE(s.ScaleBandYOn || s.ScaleBandXOn);
     EXPECT_EQ(s.SuspendedFunction, -1);
     EXPECT_TRUE(s.Active);

@@ -202,17 +202,17 @@ void SceneResetState(TzelScene& scene)
     scene.SwitchDelay = -1;
     scene.AutoIdle = true;
     scene.DraggedObject = -1;
-    scene.ScaleY[0] = scene.ScaleY[1] = 1;
-    scene.ScaleX[0] = scene.ScaleX[1] = 1;
+    scene.ScaleY = 1;
+    scene.ScaleX = 1;
     scene.ScaleBandYOn = false;
     scene.ScaleBandXOn = false;
-    scene.BandRotation = 0;
+    scene.BandRotation[0] = scene.BandRotation[1] = 0;
     scene.SuspendedFunction = -1;
     scene.Active = true;
     scene.ControlOn = true;
     scene.ControlOnSaved = true;
     scene.TickFunction = -1;
-    // Later: the inventory's HeldItem := -1
+    scene.Inventory.HeldItem = -1;
     scene.Loaded = false;
     scene.ClickCooldown = -1;
     scene.SubtitleShown = false;
@@ -228,7 +228,8 @@ void SceneResetState(TzelScene& scene)
     SetVisible(scene.Cursor, true);
     SetVisible(scene.HeldItemSprite, false);
     // Later: InputClearMouse (scene)
-    // Later: the inventory's Root shown and InventoryRefresh (Inventory)
+    InventorySetVisible(scene.Inventory, true);
+    InventoryRefresh(scene.Inventory);
     // Later: the subtitle text set to the empty text
     SetVisible(scene.SubPanel, false);
 }
