@@ -28,7 +28,7 @@ struct PlayerCommandsFixture : ::testing::Test {
 
 TEST_F(PlayerCommandsFixture, GridFillCoversItsRectangleAndStaysInTheGrid)
 {
-    scene->Grid.resize(40);
+    GridSetColumns(*scene, 40);
     Run(2, {3, 5, 6, 5, 6, 1});
     EXPECT_EQ(scene->Grid[5][6], 1);
     int32_t blocked = 0;

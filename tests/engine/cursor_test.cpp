@@ -19,7 +19,7 @@ struct CursorFixture : ::testing::Test {
         scene->HeldItemSprite = SceneNodeAdd(root, TNodeKind::Sprite);
         scene->WalkMarker = SceneNodeAdd(root, TNodeKind::Sprite);
         scene->WalkMarker->Visible = false;
-        scene->Grid.resize(40);
+        GridSetColumns(*scene, 40);
         scene->Player = 0;
         scene->FadeTime = -1;
         scene->Wait = -1;
@@ -90,7 +90,7 @@ TEST_F(CursorFixture, WalkMarkerShowsOnFreeCellsWhileThePlayerIsReady)
 
 TEST_F(CursorFixture, MarkerOutsideTheGridStaysHidden)
 {
-    scene->Grid.resize(10); // narrower than the screen
+    GridSetColumns(*scene, 10); // narrower than the screen
     MoveMouse(700, 200);
     EXPECT_FALSE(scene->WalkMarker->Visible);
     MoveMouse(100, 650);
