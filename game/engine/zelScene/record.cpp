@@ -1,6 +1,8 @@
 #include "record.h"
 
 #include "camera.h"
+#include "cursor.h"
+#include "facing.h"
 
 #include <cmath>
 #include <numbers>
@@ -44,7 +46,7 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
     scene.SubPanel = AddSprite(root, scene.Library3, "subpanel", 400, 480, 1024, 128, false);
 
     // Later: SubtitleCreateTexts (scene, root)
-    // Later: InventoryCreate (Inventory, root, library 3)
+    InventoryCreate(scene.Inventory, root, scene.Library3);
 
     scene.MenuRoot = SceneNodeAdd(root, TNodeKind::DummyCube);
     if (scene.MenuItems.size() < 16)
@@ -67,7 +69,8 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
     scene.PrevSceneName = "";
     scene.LoadFileName.clear();
 
-    // Later: InventoryLoadCaptions (Inventory) ("caption.inv"), then InventoryRefresh (Inventory)
+    InventoryLoadCaptions(scene.Inventory);
+    InventoryRefresh(scene.Inventory);
     // Later: SoundLoadComments (Sound, "comments.dat")
 
     scene.MusicGroup = -2;
@@ -79,7 +82,7 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
 void SceneResetGame(TzelScene& scene)
 {
     // Later: SoundResetSeqPositions (Sound), then SoundClearSeqGroups (Sound)
-    // Later: InventoryClearItems (Inventory)
+    InventoryClearItems(scene.Inventory);
     // Later: ScriptClearVars (scene, 0, 1023) — variable 1023 survives a new game
     scene.PlayerHitHalfSize[0] = -1;
     scene.PlayerHitHalfSize[1] = -1;
@@ -92,11 +95,11 @@ void SceneTick(TzelScene& scene, float dt)
     if (scene.MenuShown) {
         // Later: MenuTick (scene, dt)
     } else {
-        // Later: WalkMarkerAnimate (scene, dt)
+        WalkMarkerAnimate(scene, dt);
         if (scene.SwitchDelay < 0 && scene.FadeTime < 0) {
             // Later: OverlayTick (scene, dt)
             if (!scene.CloseUpActive) {
-                // Later: CursorUpdate (scene)
+                CursorUpdate(scene);
                 SceneTickMaterials(scene, dt);
                 SceneTickDayTime(scene, dt);
                 SceneTickGame(scene, dt);
@@ -116,7 +119,7 @@ void SceneTickGame(TzelScene& scene, float dt)
     if (scene.Player >= 0) {
         // Later: ScriptTickWait (scene, dt)
         // Later: WalkStep (scene, dt)
-        // Later: TurnQueueTick (scene, dt)
+        TurnQueueTick(scene, dt);
         // Later: SoundUpdatePositional (Sound, x, y) with the player's x and y
         // Later: SoundUpdateDayNight (Sound, nearest integer of DayTimeDayLevel (DayTime) * 100)
     } else {
@@ -126,7 +129,7 @@ void SceneTickGame(TzelScene& scene, float dt)
     // Later: ScriptResume (scene, dt)
     CameraFollow(scene, dt);
     // Later: SceneSortLayer (scene)
-    // Later: InputTickKeys (scene, dt)
+    InputTickKeys(scene, dt);
     // Later: ScriptTickTimers (scene, dt)
 }
 
