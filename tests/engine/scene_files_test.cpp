@@ -84,13 +84,28 @@ TEST(SceneFile, ReadsEveryBlockInOrder)
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_EQ(scene->Title, "Hall");
     EXPECT_EQ(scene->Description, "The hall with the clock");
-    EXPECT_EQ(scene->ObjectCount, 2);
+    ASSERT_EQ(scene->ObjectCount, 2);
+    const TzelObject& clock = scene->Objects[0];
+    EXPECT_EQ(clock.Name, "clock");
+    EXPECT_EQ(clock.Layer, 1);
+    ASSERT_EQ(clock.CircleCount, 2);
+    EXPECT_EQ(clock.Circles[1].Radius, 10.0f);
+    EXPECT_EQ(clock.Sprite->Parent, scene->Layers[1]);
+    EXPECT_EQ(scene->Objects[1].Sprite->Tag, 1) << "a sprite's tag is its object's index";
+    EXPECT_EQ(scene->Objects[1].Sprite->Parent, scene->Layers[2]);
     EXPECT_EQ(scene->GridColumns, 41);
     ASSERT_EQ(scene->Grid.size(), 41u);
     EXPECT_EQ(scene->Grid[3][7], 1);
     EXPECT_EQ(scene->Grid[40][29], 2);
-    EXPECT_EQ(scene->AreaCount, 1);
-    EXPECT_EQ(scene->RoadCount, 2);
+    ASSERT_EQ(scene->AreaCount, 1);
+    EXPECT_EQ(scene->Areas[0].CenterX, 400.0f);
+    EXPECT_EQ(scene->Areas[0].Function, 1);
+    EXPECT_EQ(scene->Areas[0].CursorNumber, 2);
+    EXPECT_TRUE(scene->Areas[0].Active);
+    ASSERT_EQ(scene->RoadCount, 2);
+    ASSERT_EQ(scene->Roads[0].Count, 3);
+    EXPECT_EQ(scene->Roads[0].Points[2].Y, 6);
+    EXPECT_EQ(scene->Roads[1].Count, 0);
     ASSERT_EQ(scene->FunctionCount, 2);
     EXPECT_EQ(scene->Functions[1].Name, "other");
     EXPECT_EQ(scene->Functions[0].Commands[2].A3(), 22);
@@ -106,6 +121,8 @@ TEST(SceneFile, ShortAndHostileFilesAreRefusedAndLeaveTheSceneEmpty)
         Stream in(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
         ASSERT_THROW(SceneReadFile(*scene, in), ReadError) << cut;
         ExpectEmptyWithDefaults(*scene);
+        for (const TSceneNode* layer : scene->Layers)
+            ASSERT_TRUE(layer->Children.empty()) << "the sprites of a refused file are freed";
         ASSERT_EQ(scene->GridColumns, 40) << cut;
         ASSERT_EQ(scene->Grid.size(), 40u) << cut;
     }

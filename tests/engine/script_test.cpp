@@ -243,7 +243,7 @@ TEST(ScriptRun, CallsThatNeverEndAreCutOff)
     ScriptRunGlobalFunction(*scene, 0, 0, 0);
     EXPECT_EQ(scene->Vars[3], 33);
     ScriptRunFunction(*scene, 1, 0, 0, false);
-    EXPECT_EQ(scene->Vars[2], 1 + 3 * 10000) << "each top-level call makes one chain";
+    EXPECT_EQ(scene->Vars[2], 1 + 3 * 1000) << "each top-level call makes one chain";
     EXPECT_EQ(scene->CallDepth, 0);
 
     // The next chain starts afresh.

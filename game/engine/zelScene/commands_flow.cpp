@@ -7,10 +7,22 @@
 
 namespace {
 
-// 3: give an item, or swap a carried item for it.
+// 3: give an item, or put it in the place of a carried one.
 void CmdGiveItem(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: InventoryFindItem, InventoryAddItem and the swap in Items, then InventoryRefresh (Inventory)
+    TInventory& inv = scene.Inventory;
+    const int32_t item = c.A1();
+    const int32_t replaced = c.A2();
+    if (InventoryFindItem(inv, item) < 0) {
+        if (replaced == 0) {
+            InventoryAddItem(inv, item);
+        } else if (replaced > 0) {
+            const int32_t place = InventoryFindItem(inv, replaced);
+            if (place >= 0)
+                inv.Items[size_t(place)] = item;
+        }
+    }
+    InventoryRefresh(inv);
 }
 
 void CmdSavePicture(TzelScene& scene, const TzelCommand& c, float) { scene.SavePicture = c.A1(); }
@@ -18,7 +30,8 @@ void CmdSavePicture(TzelScene& scene, const TzelCommand& c, float) { scene.SaveP
 // 13: take an item away.
 void CmdTakeItem(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: InventoryRemoveAt (Inventory, InventoryFindItem (Inventory, A1)), then InventoryRefresh (Inventory)
+    InventoryRemoveAt(scene.Inventory, InventoryFindItem(scene.Inventory, c.A1()));
+    InventoryRefresh(scene.Inventory);
 }
 
 void CmdTickFunction(TzelScene& scene, const TzelCommand& c, float)
@@ -33,7 +46,7 @@ void CmdWait(TzelScene& scene, const TzelCommand& c, float) { scene.Wait = Scrip
 // call, with every call inside it) is held to a depth and a number of calls no scene needs; a call
 // beyond them does nothing.
 constexpr int32_t kMaxCallDepth = 32;
-constexpr int32_t kMaxChainCalls = 10000;
+constexpr int32_t kMaxChainCalls = 1000;
 
 struct CallLevel {
     explicit CallLevel(TzelScene& scene) : Scene(scene) { ++Scene.CallDepth; }
@@ -136,14 +149,14 @@ void CmdControl(TzelScene& scene, const TzelCommand& c, float)
 {
     scene.ControlOn = c.A1() > 0;
     scene.ControlOnSaved = scene.ControlOn;
-    // Later: InputResetKeys (scene)
+    InputResetKeys(scene);
 }
 
 void CmdSkipScene(TzelScene& scene, const TzelCommand& c, float) { scene.SkipScene = std::string(c.S1()); }
 
 void CmdHideInventory(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: InventorySetVisible (Inventory, false)
+    InventorySetVisible(scene.Inventory, false);
 }
 
 void CmdHideCursor(TzelScene& scene, const TzelCommand& c, float)
