@@ -2,6 +2,8 @@
 
 #include "commands.h"
 #include "record.h"
+#include "script.h"
+#include "timers.h"
 #include "../../platform/random.h"
 
 namespace {
@@ -27,10 +29,8 @@ std::optional<bool> Compare(const TzelScene& scene, const TzelCommand& c, bool g
 
 void RunCondition(TzelScene& scene, const TzelCommand& command, float)
 {
-    if (const std::optional<bool> value = ConditionEvaluate(scene, command)) {
-        // Later: ScriptSetCondition (scene, *value).
-        (void)value;
-    }
+    if (const std::optional<bool> value = ConditionEvaluate(scene, command))
+        ScriptSetCondition(scene, *value);
 }
 
 } // namespace
@@ -83,8 +83,10 @@ std::optional<bool> ConditionEvaluate(TzelScene& scene, const TzelCommand& c)
         return double(c.A1()) < timeOfDay;
     case 120:
         return double(c.A1()) > timeOfDay;
-    case 121: // Later: ScriptTimerPending for the scene (A1 = 0) or global (A1 = 1) function named S1.
-        return std::nullopt;
+    case 121:
+        if (c.A1() != 0 && c.A1() != 1)
+            return std::nullopt;
+        return ScriptTimerPending(scene, c.A1() == 1, c.S1());
     default:
         return std::nullopt;
     }
