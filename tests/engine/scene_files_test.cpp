@@ -77,7 +77,7 @@ void ExpectEmptyWithDefaults(const TzelScene& scene)
 
 TEST(SceneFile, ReadsEveryBlockInOrder)
 {
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     Stream in(SceneFileWrite(SampleScene()));
     in.Seek(0);
     SceneReadFile(*scene, in);
@@ -115,7 +115,7 @@ TEST(SceneFile, ShortAndHostileFilesAreRefusedAndLeaveTheSceneEmpty)
 {
     const std::vector<uint8_t> good = SceneFileWrite(SampleScene());
     for (size_t cut = 0; cut < good.size(); cut += (cut < 400 ? 1 : 97)) {
-        auto scene = NewScene();
+        auto scene = NewLayeredScene();
         scene->GridColumns = 40;
         scene->Grid.assign(40, TGridColumn{});
         Stream in(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
@@ -146,7 +146,7 @@ TEST(SceneFile, ShortAndHostileFilesAreRefusedAndLeaveTheSceneEmpty)
         std::vector<uint8_t> bad = good;
         for (int b = 0; b < 4; ++b)
             bad[c.offset + size_t(b)] = uint8_t(uint32_t(c.value) >> (8 * b));
-        auto scene = NewScene();
+        auto scene = NewLayeredScene();
         Stream in(bad);
         EXPECT_THROW(SceneReadFile(*scene, in), ReadError) << c.what;
         ExpectEmptyWithDefaults(*scene);
@@ -166,7 +166,7 @@ TEST(SceneFile, ShortAndHostileFilesAreRefusedAndLeaveTheSceneEmpty)
             out.WriteInt32(block == 3 ? 1 : 0);
         out.WriteInt32(0x20000000);
         out.WriteInt32(0);
-        auto scene = NewScene();
+        auto scene = NewLayeredScene();
         Stream in(out.TakeBytes());
         EXPECT_THROW(SceneReadFile(*scene, in), ReadError) << block;
         ExpectEmptyWithDefaults(*scene);
@@ -180,7 +180,7 @@ TEST_F(SceneFolder, LoadRunsTheStartFunctionAndFadesIn)
     empty.Grid.resize(40);
     Write("empty.zel", SceneFileWrite(empty));
 
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     scene->InstantSwitch = true;
     SceneLoad(*scene, "hall.zel");
     EXPECT_EQ(scene->SceneName, "hall.zel");
@@ -210,7 +210,7 @@ TEST_F(SceneFolder, EveryLoadStartsFromTheDefaults)
                                    ScriptCommand(23, {0})})};
     Write("a.zel", SceneFileWrite(f));
 
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     AddGlobalFunction(*scene, ScriptFunction("g", {}));
     ScriptStartGlobalTimer(*scene, 0, 9);
     scene->Vars[5] = 55;
@@ -246,7 +246,7 @@ TEST_F(SceneFolder, NamesAndMissingFiles)
     SceneFile f;
     f.Grid.resize(40);
     Write(longName, SceneFileWrite(f));
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     SceneOpenFile(*scene, longName);
     EXPECT_EQ(scene->SceneName.View(), longName.substr(0, 120));
 
@@ -261,7 +261,7 @@ TEST_F(SceneFolder, NamesAndMissingFiles)
 
 TEST(SceneState, ResetStateSetsThePerSceneDefaults)
 {
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     TzelScene& s = *scene;
     s.SavePicture = 4;
     s.SkipScene = "x";
@@ -326,7 +326,7 @@ TEST(SceneState, ResetStateSetsThePerSceneDefaults)
 TEST_F(SceneFolder, SampleStartScenePlaysItsIntro)
 {
     WriteSampleScene(".");
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     SceneLoad(*scene, "init.zel");
     EXPECT_FALSE(scene->ControlOn);
     EXPECT_EQ(scene->Vars[1], 1);

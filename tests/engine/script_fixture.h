@@ -10,7 +10,15 @@
 
 #include <memory>
 
-// The scene with the three object layers under a root of its own.
+inline std::unique_ptr<TzelScene> NewScene()
+{
+    auto scene = std::make_unique<TzelScene>();
+    scene->GlobalTimerFunc.fill(-1);
+    SceneResetState(*scene);
+    return scene;
+}
+
+// A scene with the three object layers under a root of its own, for files with objects.
 struct ScriptScene {
     std::unique_ptr<TSceneNode> Root = std::make_unique<TSceneNode>();
     std::unique_ptr<TzelScene> Scene = std::make_unique<TzelScene>();
@@ -19,7 +27,7 @@ struct ScriptScene {
     TzelScene& operator*() const { return *Scene; }
 };
 
-inline ScriptScene NewScene()
+inline ScriptScene NewLayeredScene()
 {
     ScriptScene s;
     for (auto& layer : s.Scene->Layers)

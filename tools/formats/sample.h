@@ -1,5 +1,6 @@
 // Writers of the bundled sample game folder, one per topic.
 // The parts of the bundled sample game folder, one writer per topic.
+// The writers of the bundled sample game, one per topic; make_sample_data calls them in turn.
 #pragma once
 
 #include <string>
@@ -7,3 +8,5 @@
 void WriteSamplePacks(const std::string& folder);
 void WriteSampleScene(const std::string& folder);
 void WriteSampleInventory(const std::string& folder);
+void WriteSampleLocation(const std::string& folder);
+void WriteSampleSound(const std::string& folder);

@@ -1,6 +1,7 @@
 // Commands that steer the script itself and keep the story's state: waits, calls, timers,
 // variables, key bindings, player control, items and the menu.
 #include "commands.h"
+#include "keys.h"
 #include "record.h"
 #include "script.h"
 #include "timers.h"
@@ -11,15 +12,13 @@ namespace {
 void CmdGiveItem(TzelScene& scene, const TzelCommand& c, float)
 {
     TInventory& inv = scene.Inventory;
-    const int32_t item = c.A1();
-    const int32_t replaced = c.A2();
-    if (InventoryFindItem(inv, item) < 0) {
-        if (replaced == 0) {
-            InventoryAddItem(inv, item);
-        } else if (replaced > 0) {
-            const int32_t place = InventoryFindItem(inv, replaced);
+    if (InventoryFindItem(inv, c.A1()) < 0) {
+        if (c.A2() == 0) {
+            InventoryAddItem(inv, c.A1());
+        } else if (c.A2() > 0) {
+            const int32_t place = InventoryFindItem(inv, c.A2());
             if (place >= 0)
-                inv.Items[size_t(place)] = item;
+                inv.Items[size_t(place)] = c.A1();
         }
     }
     InventoryRefresh(inv);

@@ -3,6 +3,7 @@
 #include "grid.h"
 #include "objects.h"
 #include "record.h"
+#include "script.h"
 #include "walk.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ bool CursorHidden(const TzelScene& scene) { return scene.Cursor != nullptr && !s
 
 void DropHeldItem(TzelScene& scene)
 {
-    // Later: scene.Inventory.HeldItem := -1 (the inventory's held item)
+    scene.Inventory.HeldItem = -1;
 }
 
 } // namespace
@@ -52,7 +53,7 @@ bool AreaContainsPoint(const TzelArea& area, int32_t wx, int32_t my)
            area.CenterY - area.Height / 2 < y && y < area.CenterY + area.Height / 2;
 }
 
-int32_t InputWorldX(const TzelScene& scene, int32_t mx) { return int32_t(std::nearbyint(float(mx) + scene.ScrollX)); }
+int32_t InputWorldX(const TzelScene& scene, int32_t mx) { return SceneRoundToInt(float(mx) + scene.ScrollX); }
 
 std::vector<int32_t> InputAreasAt(const TzelScene& scene, int32_t wx, int32_t my)
 {
@@ -83,9 +84,14 @@ void InputHandleClick(TzelScene& scene, float dt)
     const int32_t mx = MouseX(scene);
     const int32_t my = MouseY(scene);
 
-    // Later: InventoryUpdateButtons(scene.Inventory, mx, my, scene.LeftDown && scene.ControlOn, dt);
-    // then, when released and the inventory's HoveredButton >= 0:
-    // ScriptRunGlobalFunction(scene, that button's function, 0, dt), released := false, HeldItem := -1.
+    TInventory& inv = scene.Inventory;
+    InventoryUpdateButtons(inv, mx, my, scene.LeftDown && scene.ControlOn, dt);
+    // Screen buttons take the click also while the player has no control.
+    if (released && inv.HoveredButton >= 0 && inv.HoveredButton < inv.ButtonCount) {
+        ScriptRunGlobalFunction(scene, inv.Buttons[size_t(inv.HoveredButton)].Function, 0, dt);
+        released = false;
+        DropHeldItem(scene);
+    }
 
     if (released && InputMouseOverPlayer(scene, float(mx), float(my)) && scene.PlayerClickFunction >= 0 &&
         scene.ControlOn) {
@@ -109,10 +115,14 @@ void InputHandleClick(TzelScene& scene, float dt)
     bool handled = false;
     scene.SuspendedFunction = -1;
 
-    // Later: inventory slots, while the inventory's Root is visible: for slot k = 0 .. 11 whose
-    // sprite centre (sx, sy) has sx - 24 < mx < sx + 24 and sy - 24 < my < sy + 24, stop there;
-    // a filled slot selects the item at FirstVisible + k (InventorySelectItem), runs SlotFunction
-    // when above 0 (ScriptRunGlobalFunction) and sets handled.
+    // The first slot under the mouse ends the slot test; an empty one leaves the click to the scene.
+    const int32_t slot = InventorySlotAt(inv, mx, my);
+    if (InventorySlotFilled(inv, slot)) {
+        InventorySelectItem(inv, InventorySlotItem(inv, slot));
+        if (inv.SlotFunction > 0)
+            ScriptRunGlobalFunction(scene, inv.SlotFunction, 0, dt);
+        handled = true;
+    }
 
     const int32_t wx = InputWorldX(scene, mx);
     if (!handled) {
