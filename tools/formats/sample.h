@@ -1,5 +1,6 @@
 // Writers of the bundled sample game folder, one per topic.
 // The parts of the bundled sample game folder, one writer per topic.
+// The writers of the bundled sample game, one per topic; make_sample_data calls them in turn.
 #pragma once
 
 #include <string>
@@ -14,3 +15,5 @@ void WriteSampleInventory(const std::string& folder);
 void SampleAddInventoryPictures(TVkpFile& pack);
 // The start scene's items, areas, key bindings, conversation and the way into the cut scene.
 void SampleAddInventoryScript(SceneFile& scene);
+void WriteSampleLocation(const std::string& folder);
+void WriteSampleSound(const std::string& folder);

@@ -53,7 +53,7 @@ bool AreaContainsPoint(const TzelArea& area, int32_t wx, int32_t my)
            area.CenterY - area.Height / 2 < y && y < area.CenterY + area.Height / 2;
 }
 
-int32_t InputWorldX(const TzelScene& scene, int32_t mx) { return int32_t(std::nearbyint(float(mx) + scene.ScrollX)); }
+int32_t InputWorldX(const TzelScene& scene, int32_t mx) { return SceneRoundToInt(float(mx) + scene.ScrollX); }
 
 std::vector<int32_t> InputAreasAt(const TzelScene& scene, int32_t wx, int32_t my)
 {

@@ -2,6 +2,7 @@
 
 #include "record.h"
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -186,6 +187,18 @@ bool ObjectContainsPoint(const TzelScene& scene, int32_t x, int32_t y, int32_t i
         if (CircleDistance(c.X, c.Y, float(x), float(y)) <= c.Radius)
             return true;
     return false;
+}
+
+int32_t SceneRoundToInt(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double r = std::nearbyint(double(v));
+    if (r <= double(INT32_MIN))
+        return INT32_MIN;
+    if (r >= double(INT32_MAX))
+        return INT32_MAX;
+    return int32_t(r);
 }
 
 float SceneAngleTo(float x1, float y1, float x2, float y2)
