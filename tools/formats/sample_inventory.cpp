@@ -46,7 +46,7 @@ struct TSampleCanvas {
 
 TVkpEntry Picture(std::string_view name, const TSampleCanvas& canvas)
 {
-    TVkpEntry entry{TgaEncode(canvas.Image, 32, true), VkpDefaultSettings(name)};
+    TVkpEntry entry{VkpEncodeTga(canvas.Image, 32, true), VkpDefaultSettings(name)};
     entry.Settings.Blending = 2;
     return entry;
 }
