@@ -145,6 +145,7 @@ TEST(InputHandleClick, AClickWhileWalkingStopsTheWalkAndStartsNoOther)
 {
     ObjectsFixture f;
     f.AddPlayer(100, 500);
+    f.Scene.Direction = 5; // facing up-right already: no turn wait holds the clicks
     Click(f, 400, 300);
     ASSERT_TRUE(f.Scene.Walking);
     EXPECT_FALSE(f.Scene.ControlOn);
@@ -164,6 +165,7 @@ TEST(InputHandleRightClick, StopsAWalkWithoutPlayerControl)
 {
     ObjectsFixture f;
     f.AddPlayer(100, 500);
+    f.Scene.Direction = 5; // facing up-right already: no turn wait holds the clicks
     Click(f, 400, 300);
     ASSERT_TRUE(f.Scene.Walking);
     for (int i = 0; i < 4; ++i)
