@@ -38,5 +38,14 @@ struct TzelFunction {
     ShortString<30> Name;
 };
 
+// Bytes of a function without commands in a stream: the name and the command count.
+constexpr size_t kFunctionHeaderBytes = 35;
+
+void FunctionAddCommand(TzelFunction& function, int32_t opcode);
+void FunctionClear(TzelFunction& function);
+// Replaces the function's name and commands with the next function of the stream.
+void FunctionLoadFromStream(TzelFunction& function, Stream& stream);
+void FunctionSaveToStream(const TzelFunction& function, Stream& stream);
+
 struct TzelAddLoc {
 };

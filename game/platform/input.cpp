@@ -2,7 +2,8 @@
 
 void InputKeyEvent(TInputState& input, int32_t vk, bool down)
 {
-    if (vk < 0 || vk > 255)
+    // 0 is a key the game has no code for.
+    if (vk <= 0 || vk > 255)
         return;
     input.Down[size_t(vk)] = down;
     if (down)

@@ -1,5 +1,7 @@
 #include "random.h"
 
+#include "clock.h"
+
 TRandom& GameRandom()
 {
     static TRandom rng;
@@ -13,3 +15,5 @@ uint32_t RandomBelow(TRandom& rng, uint32_t n)
     rng.Seed = rng.Seed * 134775813u + 1u;
     return uint32_t((uint64_t(n) * rng.Seed) >> 32);
 }
+
+void RandomSeedFromCounter(TRandom& rng) { rng.Seed = uint32_t(ClockCounter()); }

@@ -14,3 +14,5 @@ TRandom& GameRandom();
 void RandomSetSeed(TRandom& rng, uint32_t seed);
 // A draw in 0 .. n-1 (0 when n is 0).
 uint32_t RandomBelow(TRandom& rng, uint32_t n);
+// Seeds the generator from the high-resolution counter, as the game does once at start.
+void RandomSeedFromCounter(TRandom& rng);

@@ -79,6 +79,7 @@ float Stream::ReadFloat32() { return std::bit_cast<float>(ReadUInt32()); }
 
 double Stream::ReadFloat64()
 {
+    Require(8); // a short read must not consume the low half
     const uint64_t lo = ReadUInt32();
     const uint64_t hi = ReadUInt32();
     return std::bit_cast<double>(lo | hi << 32);

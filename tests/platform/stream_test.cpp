@@ -46,6 +46,9 @@ TEST(Stream, TruncatedReadsRaiseReadError)
     Stream in(std::vector<uint8_t>{1, 2, 3});
     EXPECT_THROW(in.ReadInt32(), ReadError);
     EXPECT_EQ(in.Position(), 0u);
+    Stream seven(std::vector<uint8_t>(7));
+    EXPECT_THROW(seven.ReadFloat64(), ReadError);
+    EXPECT_EQ(seven.Position(), 0u);
     EXPECT_THROW(in.ReadString<10>(), ReadError);
     EXPECT_THROW(in.Skip(4), ReadError);
 }

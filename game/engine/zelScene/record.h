@@ -120,8 +120,8 @@ struct TzelScene {
     std::array<ShortString<30>, 8> TurnAnimations{};
     std::array<ShortString<30>, 6> TurnQueue{};
     int32_t TurnQueueCount = 0;
-    int32_t TurnQueueIndex = 0;
-    float TurnQueueTime = 0;
+    int32_t TurnQueuePos = -1;
+    float TurnQueueTimer = 0;
     bool AutoIdle = true;
 
     int32_t DraggedObject = -1;
@@ -134,6 +134,8 @@ struct TzelScene {
     int32_t SuspendedFunction = -1;
     int32_t ResumeCommand = 0;
     bool StopRequest = false;
+    int32_t CallDepth = 0;
+    int32_t ChainCalls = 0;
 
     // Perspective bands and the current walk speed.
     TScaleBandY ScaleBandY;
@@ -164,7 +166,7 @@ struct TzelScene {
     bool SubtitlesOn = true;
     THUDString* SubtitleText = nullptr;
     bool SubtitleShown = false;
-    int32_t SubtitleSample = -1;
+    int32_t SubtitleSample = 0;
 
     bool MenuShown = false;
     std::vector<int32_t> MenuItems;
@@ -187,3 +189,14 @@ struct TzelScene {
     std::string VideoFile;
     float DiagonalSlope = 1;
 };
+
+// Builds the record's scene-graph objects under root and sets every default. The material
+// libraries and the pack records must exist already.
+void SceneCreate(TzelScene& scene, TSceneNode& root);
+// The new-game reset: sequence state, carried items and the script variables start afresh.
+void SceneResetGame(TzelScene& scene);
+// One frame: dt in seconds, at most 0.05.
+void SceneTick(TzelScene& scene, float dt);
+void SceneTickGame(TzelScene& scene, float dt);
+void SceneTickMaterials(TzelScene& scene, float dt);
+void SceneTickDayTime(TzelScene& scene, float dt);

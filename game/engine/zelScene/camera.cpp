@@ -1,0 +1,93 @@
+#include "camera.h"
+
+#include "record.h"
+
+namespace {
+
+constexpr float kScreenWidth = 800;
+constexpr float kCellSize = 20;
+
+float SceneWidth(const TzelScene& scene) { return float(scene.GridColumns) * kCellSize; }
+
+// Keeps a scroll within the scene: never past its right edge, and 0 for a scene narrower than the
+// screen.
+float ClampScroll(const TzelScene& scene, float x)
+{
+    if (x + kScreenWidth > SceneWidth(scene))
+        x = SceneWidth(scene) - kScreenWidth;
+    if (x < 0)
+        x = 0;
+    return x;
+}
+
+bool ValidObject(const TzelScene& scene, int32_t index)
+{
+    return index >= 0 && index < scene.ObjectCount && size_t(index) < scene.Objects.size();
+}
+
+// A countdown ends below 0; one that lands exactly on 0 ends too, or it would neither run down
+// nor end and the game would stand still behind the transition.
+bool CountdownEnded(float& value)
+{
+    if (value > 0)
+        return false;
+    if (value == 0)
+        value = -1;
+    return true;
+}
+
+} // namespace
+
+void CameraApplyScroll(TzelScene& scene, float x)
+{
+    scene.ScrollX = ClampScroll(scene, x);
+    // Later: ObjectUpdateSprite (scene, i) for each object in index order
+    // Later: WalkApplyPerspective (scene)
+}
+
+void CameraFollow(TzelScene& scene, float dt)
+{
+    if (dt < 0)
+        scene.ScrollTarget = scene.ScrollX;
+    if (ValidObject(scene, scene.CameraObject))
+        scene.ScrollTarget = scene.Objects[size_t(scene.CameraObject)].Props[1] - kScreenWidth / 2;
+    else if (ValidObject(scene, scene.Player))
+        scene.ScrollTarget = scene.Objects[size_t(scene.Player)].Props[1] - kScreenWidth / 2;
+    scene.ScrollTarget = ClampScroll(scene, scene.ScrollTarget);
+    scene.ScrollX = scene.ScrollTarget;
+    CameraApplyScroll(scene, scene.ScrollX);
+}
+
+void SceneTickTransition(TzelScene& scene, float dt)
+{
+    if (scene.SwitchDelay >= 0) {
+        if (scene.InstantSwitch)
+            scene.SwitchDelay = -1;
+        else
+            scene.SwitchDelay -= 2 * dt;
+        if (CountdownEnded(scene.SwitchDelay)) {
+            // Later: SceneClear (scene)
+            // Later: SceneLoad (scene, SceneName) when SceneName is not empty; with an empty name the scene stays empty
+        }
+    }
+
+    if (scene.FadeTime >= 0) {
+        if (scene.FadeSprite != nullptr && !scene.FadeSprite->Visible)
+            scene.FadeSprite->Visible = true;
+        if (scene.InstantSwitch)
+            scene.FadeTime = -1;
+        else
+            scene.FadeTime -= 2 * dt;
+        // The fade darkens through the interface library's first material, "absblack". A step past
+        // the end would leave that material's alpha outside 0 to 1, which the page slides reuse.
+        if (scene.Library3 != nullptr && !scene.Library3->Materials.empty()) {
+            const float t = scene.FadeTime < 0 ? 0 : scene.FadeTime;
+            scene.Library3->Materials[0].Diffuse.A = scene.FadeIn ? t : 1 - t;
+        }
+        if (CountdownEnded(scene.FadeTime)) {
+            scene.FadeTime = -1;
+            if (scene.FadeSprite != nullptr)
+                scene.FadeSprite->Visible = false;
+        }
+    }
+}

@@ -1,0 +1,12 @@
+// The camera's horizontal scroll and the fades and pending switches between scenes.
+#pragma once
+
+struct TzelScene;
+
+// Sets the scroll, kept within the scene's width, and places every object sprite for it.
+void CameraApplyScroll(TzelScene& scene, float x);
+// Keeps the followed object (or else the player) at screen x 400 within the scene's edges; a
+// negative dt jumps there from the current scroll.
+void CameraFollow(TzelScene& scene, float dt);
+// Runs a pending scene switch and the fade; ticks instead of the game while either is pending.
+void SceneTickTransition(TzelScene& scene, float dt);

@@ -1,0 +1,110 @@
+#include "timers.h"
+
+#include "record.h"
+#include "script.h"
+
+#include <utility>
+
+void ScriptStartTimer(TzelScene& scene, int32_t function, bool force, float seconds)
+{
+    if (function < 0 || function >= scene.FunctionCount)
+        return;
+    for (int k = 0; k < kTimerSlots; ++k) {
+        if (scene.TimerFunc[k] == -1) {
+            scene.TimerFunc[k] = function;
+            scene.TimerTime[k] = seconds;
+            scene.TimerForce[k] = force;
+            return;
+        }
+    }
+}
+
+void ScriptStartGlobalTimer(TzelScene& scene, int32_t function, float seconds)
+{
+    if (function < 0 || function >= scene.GlobalFunctionCount)
+        return;
+    for (int k = 0; k < kTimerSlots; ++k) {
+        if (scene.GlobalTimerFunc[k] == -1) {
+            scene.GlobalTimerFunc[k] = function;
+            scene.GlobalTimerTime[k] = seconds;
+            return;
+        }
+    }
+}
+
+void ScriptCancelTimer(TzelScene& scene, int32_t function)
+{
+    if (function < 0)
+        return;
+    for (auto& f : scene.TimerFunc)
+        if (f == function)
+            f = -1;
+}
+
+void ScriptCancelGlobalTimer(TzelScene& scene, int32_t function)
+{
+    for (auto& f : scene.GlobalTimerFunc)
+        if (f == function)
+            f = -1;
+}
+
+void ScriptCancelAllTimers(TzelScene& scene) { scene.TimerFunc.fill(-1); }
+
+void ScriptCancelAllGlobalTimers(TzelScene& scene) { scene.GlobalTimerFunc.fill(-1); }
+
+void ScriptResetGlobalTimers(TzelScene& scene) { scene.GlobalTimerFunc.fill(-1); }
+
+bool ScriptTimerPending(const TzelScene& scene, bool global, std::string_view name)
+{
+    const int32_t function = global ? ScriptFindGlobalFunction(scene, name) : ScriptFindFunction(scene, name);
+    if (function < 0)
+        return false;
+    for (int k = 0; k < kTimerSlots; ++k)
+        if ((global ? scene.GlobalTimerFunc[k] : scene.TimerFunc[k]) == function)
+            return true;
+    return false;
+}
+
+// A slot is freed only after its function has run, so a function that starts its own timer again
+// gets another slot; a slot filled during the tick above k still counts down in this tick.
+void ScriptTickTimers(TzelScene& scene, float dt)
+{
+    for (int k = 0; k < kTimerSlots; ++k) {
+        if (scene.TimerFunc[k] >= 0) {
+            if (scene.TimerTime[k] > 0)
+                scene.TimerTime[k] -= dt;
+            const bool mayFire = (!scene.Walking && scene.Wait <= 0) || scene.TimerForce[k];
+            if (scene.TimerTime[k] <= 0 && mayFire) {
+                ScriptRunFunction(scene, scene.TimerFunc[k], 0, dt, true);
+                scene.TimerFunc[k] = -1;
+            }
+        }
+        if (scene.GlobalTimerFunc[k] >= 0) {
+            if (scene.GlobalTimerTime[k] > 0)
+                scene.GlobalTimerTime[k] -= dt;
+            if (scene.GlobalTimerTime[k] <= 0) {
+                ScriptRunGlobalFunction(scene, scene.GlobalTimerFunc[k], 0, dt);
+                scene.GlobalTimerFunc[k] = -1;
+            }
+        }
+    }
+    if (scene.TickFunction >= 0)
+        ScriptRunFunction(scene, scene.TickFunction, 0, dt, true);
+}
+
+void ScriptClearVars(TzelScene& scene, int32_t first, int32_t count)
+{
+    if (first < 0 || count < 1 || int64_t(first) + count >= kVarCount)
+        return;
+    for (int32_t i = first; i < first + count; ++i)
+        scene.Vars[size_t(i)] = 0;
+}
+
+bool ScriptVarIndexValid(int64_t index) { return index >= 0 && index < kVarCount; }
+
+void ScriptSwapVars(TzelScene& scene, int32_t a, int32_t b)
+{
+    if (!ScriptVarIndexValid(a) || !ScriptVarIndexValid(b))
+        return;
+    std::swap(scene.Vars[size_t(a)], scene.Vars[size_t(b)]);
+}

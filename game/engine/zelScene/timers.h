@@ -1,0 +1,23 @@
+// Script timers, the per-tick function and the script variables.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct TzelScene;
+
+void ScriptStartTimer(TzelScene& scene, int32_t function, bool force, float seconds);
+void ScriptStartGlobalTimer(TzelScene& scene, int32_t function, float seconds);
+void ScriptCancelTimer(TzelScene& scene, int32_t function);
+void ScriptCancelGlobalTimer(TzelScene& scene, int32_t function);
+void ScriptCancelAllTimers(TzelScene& scene);
+void ScriptCancelAllGlobalTimers(TzelScene& scene);
+void ScriptResetGlobalTimers(TzelScene& scene);
+bool ScriptTimerPending(const TzelScene& scene, bool global, std::string_view name);
+void ScriptTickTimers(TzelScene& scene, float dt);
+
+// Clears variables first .. first + count - 1; nothing unless the whole range lies below 1023.
+void ScriptClearVars(TzelScene& scene, int32_t first, int32_t count);
+// Variable indexes outside 0 .. 1023 make these do nothing.
+void ScriptSwapVars(TzelScene& scene, int32_t a, int32_t b);
+bool ScriptVarIndexValid(int64_t index);

@@ -1,0 +1,285 @@
+#include "game/platform/renderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Textures not drawn for this many frames are freed: long enough that a picture hidden for a
+// moment is not uploaded again, short enough that the textures of a left scene go.
+constexpr uint64_t kTextureIdleFrames = 600;
+
+GLint GLMinFilter(TMinFilter f)
+{
+    switch (f) {
+    case TMinFilter::Nearest: return GL_NEAREST;
+    case TMinFilter::Linear: return GL_LINEAR;
+    case TMinFilter::NearestMipmapNearest: return GL_NEAREST_MIPMAP_NEAREST;
+    case TMinFilter::LinearMipmapNearest: return GL_LINEAR_MIPMAP_NEAREST;
+    case TMinFilter::NearestMipmapLinear: return GL_NEAREST_MIPMAP_LINEAR;
+    case TMinFilter::LinearMipmapLinear: return GL_LINEAR_MIPMAP_LINEAR;
+    }
+    return GL_LINEAR;
+}
+
+bool UsesMipmaps(TMinFilter f) { return f != TMinFilter::Nearest && f != TMinFilter::Linear; }
+
+GLint GLTextureMode(TTextureMode m)
+{
+    switch (m) {
+    case TTextureMode::Decal: return GL_DECAL;
+    case TTextureMode::Modulate: return GL_MODULATE;
+    case TTextureMode::Blend: return GL_BLEND;
+    case TTextureMode::Replace: return GL_REPLACE;
+    }
+    return GL_MODULATE;
+}
+
+bool SameImage(const std::weak_ptr<const TImage>& a, const std::shared_ptr<const TImage>& b)
+{
+    return !a.expired() && !a.owner_before(b) && !b.owner_before(a);
+}
+
+bool TextureCurrent(const TRendererTexture& t, const TGLLibMaterial& m)
+{
+    return SameImage(t.Image, m.Image) && t.Revision == m.Revision && t.Format == m.TextureFormat &&
+           t.ImageAlpha == m.ImageAlpha && t.MinFilter == m.MinFilter && t.MagFilter == m.MagFilter;
+}
+
+void Upload(TRendererTexture& t, const TGLLibMaterial& m)
+{
+    if (t.GLName == 0)
+        glGenTextures(1, &t.GLName);
+    glBindTexture(GL_TEXTURE_2D, t.GLName);
+    const std::vector<uint8_t> pixels = TextureUploadPixels(*m.Image, m.ImageAlpha, m.TextureFormat);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLMinFilter(m.MinFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    m.MagFilter == TMagFilter::Nearest ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, UsesMipmaps(m.MinFilter) ? GL_TRUE : GL_FALSE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLint internal = m.TextureFormat == TTextureFormat::RGBA ? GL_RGBA8 : GL_RGB8;
+    if (pixels.empty()) {
+        // A picture without pixels draws as the material's colour alone.
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, m.Image->Width, m.Image->Height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.data());
+    }
+    t.Image = m.Image;
+    t.Revision = m.Revision;
+    t.Format = m.TextureFormat;
+    t.ImageAlpha = m.ImageAlpha;
+    t.MinFilter = m.MinFilter;
+    t.MagFilter = m.MagFilter;
+}
+
+// The GL texture of a material, uploaded when it is new or stale; 0 when the material has none.
+GLuint MaterialTexture(TRenderer& renderer, const TGLLibMaterial& m)
+{
+    if (m.TextureDisabled || m.Image == nullptr)
+        return 0;
+    TRendererTexture& t = renderer.Textures[&m];
+    if (t.GLName == 0 || !TextureCurrent(t, m)) {
+        Upload(t, m);
+        ++renderer.Uploads;
+    }
+    t.LastUsedFrame = renderer.Frame;
+    return t.GLName;
+}
+
+void SetTextureUnit(GLenum unit, GLuint name, const TGLLibMaterial& m)
+{
+    glActiveTexture(unit);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    if (name == 0) {
+        glDisable(GL_TEXTURE_2D);
+        return;
+    }
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLTextureMode(m.TextureMode));
+    glTranslatef(m.TextureOffset.X, m.TextureOffset.Y, 0);
+    glScalef(m.TextureScale.X, m.TextureScale.Y, 1);
+}
+
+void SetBlending(TBlendingMode mode)
+{
+    switch (mode) {
+    case TBlendingMode::Opaque:
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        return;
+    case TBlendingMode::Transparency:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // Fully transparent texels leave the target alone even where rounding would tint it.
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0);
+        return;
+    case TBlendingMode::Additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDisable(GL_ALPHA_TEST);
+        return;
+    case TBlendingMode::Multiply:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        glDisable(GL_ALPHA_TEST);
+        return;
+    }
+}
+
+struct TVertex {
+    float X, Y, U, V;
+};
+
+// Local y-up offsets around the node's centre, rotated counter-clockwise, to screen pixels.
+void EmitVertex(const TSceneNode& node, float c, float s, bool second, const TVertex& v)
+{
+    glMultiTexCoord2f(GL_TEXTURE0, v.U, v.V);
+    if (second)
+        glMultiTexCoord2f(GL_TEXTURE1, v.U, v.V);
+    glVertex2f(node.X + v.X * c - v.Y * s, node.Y - (v.X * s + v.Y * c));
+}
+
+void DrawNode(TRenderer& renderer, const TSceneNode& node, const TGLLibMaterial& m)
+{
+    SetBlending(m.BlendingMode);
+    // Both textures are made current before either unit is set: an upload binds on the active unit.
+    const TGLLibMaterial* const second =
+        m.Texture2Name.empty() || node.Library == nullptr ? nullptr : MaterialLibraryFind(*node.Library, m.Texture2Name);
+    const GLuint secondName = second == nullptr ? 0 : MaterialTexture(renderer, *second);
+    const GLuint firstName = MaterialTexture(renderer, m);
+    SetTextureUnit(GL_TEXTURE0, firstName, m);
+    SetTextureUnit(GL_TEXTURE1, secondName, second != nullptr ? *second : m);
+    glActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_MODELVIEW);
+
+    glColor4f(m.Diffuse.R, m.Diffuse.G, m.Diffuse.B, m.Diffuse.A * node.AlphaChannel);
+    const double angle = double(node.Rotation) * std::numbers::pi / 180.0;
+    const float c = float(std::cos(angle));
+    const float s = float(std::sin(angle));
+    const bool hasSecond = secondName != 0;
+    glBegin(GL_QUADS);
+    if (node.Kind == TNodeKind::Sprite) {
+        const float hw = node.Width / 2;
+        const float hh = node.Height / 2;
+        EmitVertex(node, c, s, hasSecond, {-hw, -hh, 0, 0});
+        EmitVertex(node, c, s, hasSecond, {hw, -hh, 1, 0});
+        EmitVertex(node, c, s, hasSecond, {hw, hh, 1, 1});
+        EmitVertex(node, c, s, hasSecond, {-hw, hh, 0, 1});
+    } else {
+        const size_t count = node.Quads.size() / 4 * 4;
+        for (size_t i = 0; i < count; ++i) {
+            const TCustomVertex& q = node.Quads[i];
+            EmitVertex(node, c, s, hasSecond, {q.X, q.Y, q.U, q.V});
+        }
+    }
+    glEnd();
+}
+
+struct TDrawItem {
+    const TSceneNode* Node;
+    const TGLLibMaterial* Material;
+};
+
+void Collect(const TSceneNode& node, std::vector<TDrawItem>& items)
+{
+    if (!node.Visible)
+        return;
+    if (node.Kind != TNodeKind::DummyCube) {
+        // A node whose material cannot be found draws nothing, like any other failed lookup.
+        if (const TGLLibMaterial* m = SceneNodeMaterial(node))
+            items.push_back({&node, m});
+    }
+    for (const auto& child : node.Children)
+        Collect(*child, items);
+}
+
+void FreeIdleTextures(TRenderer& renderer)
+{
+    for (auto it = renderer.Textures.begin(); it != renderer.Textures.end();) {
+        if (it->second.LastUsedFrame + kTextureIdleFrames < renderer.Frame) {
+            glDeleteTextures(1, &it->second.GLName);
+            it = renderer.Textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace
+
+void RendererInit(TRenderer& renderer, int32_t width, int32_t height)
+{
+    renderer.Width = width;
+    renderer.Height = height;
+}
+
+void RendererRender(TRenderer& renderer, const TSceneNode& root)
+{
+    ++renderer.Frame;
+    glViewport(0, 0, renderer.Width, renderer.Height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glShadeModel(GL_SMOOTH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, renderer.Width, renderer.Height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(renderer.ClearColor.R, renderer.ClearColor.G, renderer.ClearColor.B, renderer.ClearColor.A);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    std::vector<TDrawItem> items;
+    Collect(root, items);
+    for (const bool blended : {false, true})
+        for (const TDrawItem& item : items)
+            if ((item.Material->BlendingMode != TBlendingMode::Opaque) == blended)
+                DrawNode(renderer, *item.Node, *item.Material);
+
+    SetTextureUnit(GL_TEXTURE1, 0, TGLLibMaterial{});
+    SetTextureUnit(GL_TEXTURE0, 0, TGLLibMaterial{});
+    glMatrixMode(GL_MODELVIEW);
+    SetBlending(TBlendingMode::Opaque);
+    FreeIdleTextures(renderer);
+}
+
+TImage RendererReadFrame(const TRenderer& renderer)
+{
+    TImage image;
+    image.Width = renderer.Width;
+    image.Height = renderer.Height;
+    const size_t row = size_t(renderer.Width) * 4;
+    std::vector<uint8_t> bottomUp(row * size_t(renderer.Height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, renderer.Width, renderer.Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    image.Rgba.resize(bottomUp.size());
+    for (int32_t y = 0; y < renderer.Height; ++y) {
+        const uint8_t* src = bottomUp.data() + size_t(renderer.Height - 1 - y) * row;
+        uint8_t* dst = image.Rgba.data() + size_t(y) * row;
+        for (size_t i = 0; i < row; i += 4) {
+            dst[i] = src[i];
+            dst[i + 1] = src[i + 1];
+            dst[i + 2] = src[i + 2];
+            dst[i + 3] = 255; // the screen has no transparency, whatever blending left in alpha
+        }
+    }
+    return image;
+}
+
+void RendererShutdown(TRenderer& renderer)
+{
+    for (auto& [material, texture] : renderer.Textures)
+        glDeleteTextures(1, &texture.GLName);
+    renderer.Textures.clear();
+}

@@ -1,0 +1,636 @@
+#define AL_ALEXT_PROTOTYPES
+#include "openal_sound.h"
+
+#include "../files.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+// No sample decodes to more than this; a damaged file that claims more is cut there.
+constexpr int64_t kMaxFrames = int64_t(TOpenALSoundLibrary::kRate) * 60 * 15;
+// Channels alive at once; a start beyond that gives channel 0. The engine needs about a dozen.
+constexpr size_t kMaxChannels = 96;
+
+struct MemoryFile {
+    const std::vector<uint8_t>* Bytes = nullptr;
+    size_t Pos = 0;
+};
+
+size_t MemRead(void* ptr, size_t size, size_t nmemb, void* source)
+{
+    auto* f = static_cast<MemoryFile*>(source);
+    if (size == 0)
+        return 0;
+    const size_t left = f->Bytes->size() - f->Pos;
+    const size_t n = std::min(nmemb, left / size);
+    std::memcpy(ptr, f->Bytes->data() + f->Pos, n * size);
+    f->Pos += n * size;
+    return n;
+}
+
+int MemSeek(void* source, ogg_int64_t offset, int whence)
+{
+    auto* f = static_cast<MemoryFile*>(source);
+    int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = int64_t(f->Pos);
+    else if (whence == SEEK_END)
+        base = int64_t(f->Bytes->size());
+    const int64_t pos = base + offset;
+    if (pos < 0 || pos > int64_t(f->Bytes->size()))
+        return -1;
+    f->Pos = size_t(pos);
+    return 0;
+}
+
+long MemTell(void* source)
+{
+    return long(static_cast<MemoryFile*>(source)->Pos);
+}
+
+constexpr ov_callbacks kMemoryCallbacks = {MemRead, MemSeek, nullptr, MemTell};
+
+// Opens an OGG image held in memory; false when it is no Vorbis stream.
+bool OggOpen(OggVorbis_File& vf, MemoryFile& file)
+{
+    return ov_open_callbacks(&file, &vf, nullptr, 0, kMemoryCallbacks) == 0;
+}
+
+struct OggHeader {
+    int32_t Channels = 0;
+    int32_t Rate = 0;
+    int64_t Frames = 0;
+};
+
+bool OggProbe(const std::vector<uint8_t>& bytes, OggHeader& header)
+{
+    MemoryFile file{&bytes, 0};
+    OggVorbis_File vf;
+    if (!OggOpen(vf, file))
+        return false;
+    const vorbis_info* info = ov_info(&vf, -1);
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    bool ok = info && (info->channels == 1 || info->channels == 2) && info->rate > 0 && total >= 0;
+    if (ok) {
+        header.Channels = info->channels;
+        header.Rate = int32_t(info->rate);
+        header.Frames = std::min<int64_t>(total, kMaxFrames);
+    }
+    ov_clear(&vf);
+    return ok;
+}
+
+} // namespace
+
+TDecodedSound SoundDecodeOgg(const std::vector<uint8_t>& bytes)
+{
+    TDecodedSound out;
+    MemoryFile file{&bytes, 0};
+    OggVorbis_File vf;
+    if (!OggOpen(vf, file))
+        return out;
+    const vorbis_info* info = ov_info(&vf, -1);
+    if (!info || (info->channels != 1 && info->channels != 2) || info->rate <= 0) {
+        ov_clear(&vf);
+        return out;
+    }
+    out.Channels = info->channels;
+    out.Rate = int32_t(info->rate);
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > 0)
+        out.Frames.reserve(size_t(std::min<int64_t>(total, kMaxFrames)) * size_t(out.Channels));
+    char buffer[8192];
+    int section = 0;
+    for (;;) {
+        const long n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section);
+        if (n == OV_HOLE)
+            continue;
+        if (n <= 0)
+            break;
+        // A chained file may change its layout midway; the rest is not ours to play.
+        const vorbis_info* now = ov_info(&vf, section);
+        if (!now || now->channels != out.Channels)
+            break;
+        const size_t values = size_t(n) / 2;
+        const size_t old = out.Frames.size();
+        out.Frames.resize(old + values);
+        std::memcpy(out.Frames.data() + old, buffer, values * 2);
+        if (int64_t(out.Frames.size()) >= kMaxFrames * out.Channels)
+            break;
+    }
+    ov_clear(&vf);
+    return out;
+}
+
+TDecodedSound SoundDecodeWav(const std::vector<uint8_t>& bytes)
+{
+    TDecodedSound out;
+    try {
+        Stream in(bytes);
+        char tag[4];
+        in.ReadBytes(tag, 4);
+        if (std::memcmp(tag, "RIFF", 4) != 0)
+            return out;
+        in.ReadUInt32();
+        in.ReadBytes(tag, 4);
+        if (std::memcmp(tag, "WAVE", 4) != 0)
+            return out;
+        int32_t channels = 0, rate = 0, bits = 0;
+        bool haveFormat = false;
+        while (in.Remaining() >= 8) {
+            in.ReadBytes(tag, 4);
+            const uint32_t size = in.ReadUInt32();
+            const size_t body = std::min<size_t>(size, in.Remaining());
+            const size_t next = in.Position() + body + (body & 1);
+            if (std::memcmp(tag, "fmt ", 4) == 0) {
+                const uint16_t format = in.ReadUInt16();
+                channels = in.ReadUInt16();
+                rate = int32_t(in.ReadUInt32());
+                in.ReadUInt32();
+                in.ReadUInt16();
+                bits = in.ReadUInt16();
+                haveFormat = format == 1 && (channels == 1 || channels == 2) && rate > 0 &&
+                             (bits == 8 || bits == 16);
+            } else if (std::memcmp(tag, "data", 4) == 0 && haveFormat) {
+                const size_t frameBytes = size_t(channels) * size_t(bits / 8);
+                const size_t frames = std::min<size_t>(body / frameBytes, size_t(kMaxFrames));
+                out.Frames.resize(frames * size_t(channels));
+                for (auto& v : out.Frames)
+                    v = bits == 16 ? in.ReadInt16() : int16_t((int(in.ReadByte()) - 128) * 256);
+                out.Channels = channels;
+                out.Rate = rate;
+                return out;
+            }
+            in.Seek(std::min(next, in.Size()));
+        }
+    } catch (const ReadError&) {
+    }
+    return TDecodedSound{};
+}
+
+struct TOpenALSoundLibrary::Impl {
+    struct Sample {
+        std::vector<uint8_t> File; // OGG bytes until decoded
+        int32_t Channels = 0;
+        int32_t Rate = 0;
+        int64_t Frames = 0;
+        bool Decoded = false;
+        // The sound split into a left-only and a right-only stereo buffer, so that each side can
+        // get its own gain without the mixer's spatial panning.
+        ALuint Buffers[2] = {0, 0};
+    };
+    struct Channel {
+        int32_t Sample = 0;
+        ALuint Sources[2] = {0, 0};
+        int32_t Volume = 100;
+        int32_t Pan = 50;
+        bool Loop = false;
+    };
+
+    TSoundOutput Output;
+    ALCdevice* Device = nullptr;
+    ALCcontext* Context = nullptr;
+    bool RealDevice = false;
+    std::map<int32_t, Sample> Samples;
+    std::map<int32_t, Channel> Channels;
+    int32_t NextSample = 1;
+    int32_t NextChannel = 1;
+
+    // The silent fallback mixes in real time on a thread of its own.
+    std::thread Pump;
+    std::atomic<bool> PumpRun{false};
+
+    explicit Impl(TSoundOutput output) : Output(output) {}
+
+    ~Impl()
+    {
+        if (Pump.joinable()) {
+            PumpRun = false;
+            Pump.join();
+        }
+        if (Context) {
+            Use();
+            for (auto& [id, c] : Channels)
+                alDeleteSources(2, c.Sources);
+            Channels.clear();
+            for (auto& [id, s] : Samples)
+                if (s.Decoded)
+                    alDeleteBuffers(2, s.Buffers);
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(Context);
+        }
+        if (Device)
+            alcCloseDevice(Device);
+    }
+
+    // Several libraries may live at once in tests: each call works on its own context.
+    bool Use()
+    {
+        if (!Context)
+            return false;
+        if (alcGetCurrentContext() != Context)
+            alcMakeContextCurrent(Context);
+        return true;
+    }
+
+    bool OpenLoopback()
+    {
+        Device = alcLoopbackOpenDeviceSOFT(nullptr);
+        if (!Device)
+            return false;
+        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                ALC_FREQUENCY, kRate, ALC_HRTF_SOFT, ALC_FALSE,
+                                ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+        Context = alcCreateContext(Device, attrs);
+        return Context != nullptr;
+    }
+
+    void Open()
+    {
+        if (Output == TSoundOutput::Device) {
+            Device = alcOpenDevice(nullptr);
+            if (Device) {
+                const ALCint attrs[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
+                Context = alcCreateContext(Device, attrs);
+                if (Context) {
+                    RealDevice = true;
+                } else {
+                    alcCloseDevice(Device);
+                    Device = nullptr;
+                }
+            }
+        }
+        if (!Context && !OpenLoopback())
+            return;
+        alcMakeContextCurrent(Context);
+        alDistanceModel(AL_NONE);
+        if (Output == TSoundOutput::Device && !RealDevice) {
+            PumpRun = true;
+            Pump = std::thread([this] { RunSilent(); });
+        }
+    }
+
+    void RunSilent()
+    {
+        std::vector<float> scratch;
+        auto last = std::chrono::steady_clock::now();
+        while (PumpRun) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const auto now = std::chrono::steady_clock::now();
+            const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+            const int frames = int(us * kRate / 1000000);
+            if (frames <= 0)
+                continue;
+            last += std::chrono::microseconds(int64_t(frames) * 1000000 / kRate);
+            scratch.resize(size_t(frames) * 2);
+            alcRenderSamplesSOFT(Device, scratch.data(), frames);
+        }
+    }
+
+    Sample* FindSample(int32_t id)
+    {
+        const auto it = Samples.find(id);
+        return it == Samples.end() ? nullptr : &it->second;
+    }
+
+    bool Decode(Sample& s)
+    {
+        if (s.Decoded)
+            return true;
+        TDecodedSound pcm = SoundDecodeOgg(s.File);
+        s.File.clear();
+        s.File.shrink_to_fit();
+        if (pcm.Frames.empty())
+            return false;
+        return Upload(s, pcm);
+    }
+
+    bool Upload(Sample& s, const TDecodedSound& pcm)
+    {
+        const size_t frames = pcm.Frames.size() / size_t(pcm.Channels);
+        std::vector<int16_t> side(frames * 2, 0);
+        alGenBuffers(2, s.Buffers);
+        for (int k = 0; k < 2; ++k) {
+            const int from = pcm.Channels == 2 ? k : 0;
+            for (size_t f = 0; f < frames; ++f) {
+                side[f * 2 + size_t(k)] = pcm.Frames[f * size_t(pcm.Channels) + size_t(from)];
+                side[f * 2 + size_t(1 - k)] = 0;
+            }
+            alBufferData(s.Buffers[k], AL_FORMAT_STEREO16, side.data(), ALsizei(side.size() * 2), pcm.Rate);
+        }
+        s.Channels = pcm.Channels;
+        s.Rate = pcm.Rate;
+        s.Frames = int64_t(frames);
+        s.Decoded = alGetError() == AL_NO_ERROR;
+        return s.Decoded;
+    }
+
+    Channel* FindChannel(int32_t id)
+    {
+        if (id == 0 || !Use())
+            return nullptr;
+        const auto it = Channels.find(id);
+        if (it == Channels.end())
+            return nullptr;
+        // A channel that has run to its end is gone: it answers like channel 0.
+        if (SourceInt(it->second, AL_SOURCE_STATE) == AL_STOPPED) {
+            Drop(it);
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    void Drop(std::map<int32_t, Channel>::iterator it)
+    {
+        alSourceStopv(2, it->second.Sources);
+        alDeleteSources(2, it->second.Sources);
+        Channels.erase(it);
+    }
+
+    void SweepEnded()
+    {
+        for (auto it = Channels.begin(); it != Channels.end();) {
+            auto next = std::next(it);
+            if (SourceInt(it->second, AL_SOURCE_STATE) == AL_STOPPED)
+                Drop(it);
+            it = next;
+        }
+    }
+
+    static ALint SourceInt(const Channel& c, ALenum what)
+    {
+        ALint value = 0;
+        alGetSourcei(c.Sources[0], what, &value);
+        return value;
+    }
+
+    void DropChannelsOf(int32_t sample)
+    {
+        for (auto it = Channels.begin(); it != Channels.end();) {
+            auto next = std::next(it);
+            if (it->second.Sample == sample)
+                Drop(it);
+            it = next;
+        }
+    }
+
+    static void ApplyGain(const Channel& c)
+    {
+        const float volume = float(std::clamp(c.Volume, 0, 100)) / 100.0f;
+        const float pan = float(std::clamp(c.Pan, 0, 100));
+        const float left = std::min(1.0f, (100.0f - pan) / 50.0f);
+        const float right = std::min(1.0f, pan / 50.0f);
+        alSourcef(c.Sources[0], AL_GAIN, volume * left);
+        alSourcef(c.Sources[1], AL_GAIN, volume * right);
+    }
+
+    int32_t Frames(const Channel& c)
+    {
+        const Sample* s = FindSample(c.Sample);
+        return s ? int32_t(s->Frames) : 0;
+    }
+};
+
+TOpenALSoundLibrary::TOpenALSoundLibrary(TSoundOutput output) : impl_(std::make_unique<Impl>(output)) {}
+
+TOpenALSoundLibrary::~TOpenALSoundLibrary() = default;
+
+bool TOpenALSoundLibrary::HasDevice() const
+{
+    return impl_->RealDevice;
+}
+
+std::vector<float> TOpenALSoundLibrary::Render(int frames)
+{
+    std::vector<float> out(size_t(std::max(frames, 0)) * 2, 0.0f);
+    if (impl_->Output == TSoundOutput::Loopback && impl_->Device && frames > 0)
+        alcRenderSamplesSOFT(impl_->Device, out.data(), frames);
+    return out;
+}
+
+void TOpenALSoundLibrary::Init()
+{
+    if (!impl_->Device)
+        impl_->Open();
+}
+
+int32_t TOpenALSoundLibrary::SampleLoadFile(std::string_view gamePath)
+{
+    if (!impl_->Use())
+        return 0;
+    Stream file;
+    try {
+        file = GameFileRead(gamePath);
+    } catch (const FileOpenError&) {
+        return 0;
+    }
+    Impl::Sample sample;
+    std::vector<uint8_t> bytes = file.TakeBytes();
+    OggHeader header;
+    if (OggProbe(bytes, header)) {
+        sample.File = std::move(bytes);
+        sample.Channels = header.Channels;
+        sample.Rate = header.Rate;
+        sample.Frames = header.Frames;
+    } else {
+        const TDecodedSound pcm = SoundDecodeWav(bytes);
+        if (pcm.Frames.empty() || !impl_->Upload(sample, pcm))
+            return 0;
+    }
+    const int32_t id = impl_->NextSample++;
+    impl_->Samples.emplace(id, std::move(sample));
+    return id;
+}
+
+void TOpenALSoundLibrary::SampleUnload(int32_t sample)
+{
+    Impl::Sample* s = impl_->FindSample(sample);
+    if (!s || !impl_->Use())
+        return;
+    impl_->DropChannelsOf(sample);
+    if (s->Decoded)
+        alDeleteBuffers(2, s->Buffers);
+    impl_->Samples.erase(sample);
+}
+
+int32_t TOpenALSoundLibrary::SamplePlay(int32_t sample, bool loop, bool start)
+{
+    Impl::Sample* s = impl_->FindSample(sample);
+    if (!s || !impl_->Use() || !impl_->Decode(*s))
+        return 0;
+    impl_->SweepEnded();
+    if (impl_->Channels.size() >= kMaxChannels)
+        return 0;
+    Impl::Channel c;
+    c.Sample = sample;
+    c.Loop = loop;
+    alGetError();
+    alGenSources(2, c.Sources);
+    if (alGetError() != AL_NO_ERROR)
+        return 0;
+    for (int k = 0; k < 2; ++k) {
+        const ALuint src = c.Sources[k];
+        alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(src, AL_POSITION, 0, 0, 0);
+        alSourcei(src, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+        alSourcei(src, AL_BUFFER, ALint(s->Buffers[k]));
+        alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
+    Impl::ApplyGain(c);
+    const int32_t id = impl_->NextChannel++;
+    impl_->Channels.emplace(id, c);
+    if (start)
+        alSourcePlayv(2, c.Sources);
+    return id;
+}
+
+void TOpenALSoundLibrary::SampleStop(int32_t sample)
+{
+    if (sample == 0 || !impl_->Use())
+        return;
+    impl_->DropChannelsOf(sample);
+}
+
+int32_t TOpenALSoundLibrary::SampleGetFileLengthMs(int32_t sample)
+{
+    const Impl::Sample* s = impl_->FindSample(sample);
+    if (!s || s->Rate <= 0)
+        return 0;
+    return int32_t(std::lrint(double(s->Frames) * 1000.0 / double(s->Rate)));
+}
+
+void TOpenALSoundLibrary::ChannelStart(int32_t channel)
+{
+    Impl::Channel* c = impl_->FindChannel(channel);
+    if (!c)
+        return;
+    const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
+    if (state == AL_INITIAL)
+        alSourcePlayv(2, c->Sources);
+}
+
+void TOpenALSoundLibrary::ChannelStop(int32_t channel)
+{
+    if (impl_->FindChannel(channel))
+        impl_->Drop(impl_->Channels.find(channel));
+}
+
+void TOpenALSoundLibrary::ChannelPause(int32_t channel, bool pause)
+{
+    Impl::Channel* c = impl_->FindChannel(channel);
+    if (!c)
+        return;
+    const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
+    if (pause && state == AL_PLAYING)
+        alSourcePausev(2, c->Sources);
+    else if (!pause && state == AL_PAUSED)
+        alSourcePlayv(2, c->Sources);
+}
+
+int32_t TOpenALSoundLibrary::ChannelStatus(int32_t channel)
+{
+    const Impl::Channel* c = impl_->FindChannel(channel);
+    if (!c)
+        return 0;
+    const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
+    // A channel held before its start already belongs to its caller: it counts as playing.
+    return state == AL_PAUSED ? 2 : 1;
+}
+
+void TOpenALSoundLibrary::ChannelSetVolume(int32_t channel, int32_t volume)
+{
+    Impl::Channel* c = impl_->FindChannel(channel);
+    if (!c)
+        return;
+    c->Volume = volume;
+    Impl::ApplyGain(*c);
+}
+
+int32_t TOpenALSoundLibrary::ChannelGetVolume(int32_t channel)
+{
+    const Impl::Channel* c = impl_->FindChannel(channel);
+    return c ? c->Volume : 0;
+}
+
+void TOpenALSoundLibrary::ChannelSetPan(int32_t channel, int32_t pan)
+{
+    Impl::Channel* c = impl_->FindChannel(channel);
+    if (!c)
+        return;
+    c->Pan = pan;
+    Impl::ApplyGain(*c);
+}
+
+void TOpenALSoundLibrary::ChannelSetLoop(int32_t channel, bool loop)
+{
+    Impl::Channel* c = impl_->FindChannel(channel);
+    if (!c)
+        return;
+    c->Loop = loop;
+    for (const ALuint src : c->Sources)
+        alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+bool TOpenALSoundLibrary::ChannelGetLoop(int32_t channel)
+{
+    const Impl::Channel* c = impl_->FindChannel(channel);
+    return c && c->Loop;
+}
+
+void TOpenALSoundLibrary::ChannelSetPlayPosition(int32_t channel, int32_t position)
+{
+    Impl::Channel* c = impl_->FindChannel(channel);
+    if (!c)
+        return;
+    const int32_t frames = impl_->Frames(*c);
+    if (position < 0 || position >= frames)
+        return;
+    const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
+    // Both sides move together: a playing pair is held while its offset changes.
+    if (state == AL_PLAYING)
+        alSourcePausev(2, c->Sources);
+    for (const ALuint src : c->Sources)
+        alSourcei(src, AL_SAMPLE_OFFSET, position);
+    if (state == AL_PLAYING)
+        alSourcePlayv(2, c->Sources);
+}
+
+int32_t TOpenALSoundLibrary::ChannelGetPlayPosition(int32_t channel)
+{
+    const Impl::Channel* c = impl_->FindChannel(channel);
+    if (!c)
+        return 0;
+    const ALint offset = Impl::SourceInt(*c, AL_SAMPLE_OFFSET);
+    return offset;
+}
+
+int32_t TOpenALSoundLibrary::ChannelGetPlayPositionMs(int32_t channel)
+{
+    const Impl::Channel* c = impl_->FindChannel(channel);
+    if (!c)
+        return 0;
+    const Impl::Sample* s = impl_->FindSample(c->Sample);
+    if (!s || s->Rate <= 0)
+        return 0;
+    const ALint offset = Impl::SourceInt(*c, AL_SAMPLE_OFFSET);
+    return int32_t(std::lrint(double(offset) * 1000.0 / double(s->Rate)));
+}
+
+int32_t TOpenALSoundLibrary::ChannelGetLengthMs(int32_t channel)
+{
+    const Impl::Channel* c = impl_->FindChannel(channel);
+    return c ? SampleGetFileLengthMs(c->Sample) : 0;
+}

@@ -1,0 +1,62 @@
+// The renderer: the only code that talks to OpenGL. It draws a scene-graph tree into the current
+// GL context, reads the frame back and keeps the textures of the materials it has drawn.
+//
+// Drawing rules: one unit is one pixel of the target, origin top-left, y down; no depth test and no
+// culling. The tree is walked depth first, a node before its children, children in their order;
+// hidden nodes hide their subtree. Materials with opaque blending are drawn first, in tree order,
+// then every blended one, in tree order. Node positions are screen positions: a parent gives its
+// children their place in the order and their visibility, not an offset.
+//
+// Texture coordinates follow GL: (0, 0) is the bottom-left corner of the picture, (1, 1) the
+// top-right; texture scale and offset map a coordinate c to c * scale + offset, and the texture
+// repeats.
+#pragma once
+
+#include "scenegraph.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// A material's texture as uploaded: kept until the material, its picture or a property baked into
+// the upload changes, or until it has not been drawn for a while.
+struct TRendererTexture {
+    std::weak_ptr<const TImage> Image;
+    uint32_t Revision = 0;
+    TTextureFormat Format = TTextureFormat::RGB;
+    TImageAlpha ImageAlpha = TImageAlpha::Default;
+    TMinFilter MinFilter = TMinFilter::Nearest;
+    TMagFilter MagFilter = TMagFilter::Nearest;
+    uint32_t GLName = 0;
+    uint64_t LastUsedFrame = 0;
+};
+
+struct TRenderer {
+    int32_t Width = 800;  // the target in pixels
+    int32_t Height = 600;
+    TColor4 ClearColor{0, 0, 0, 1};
+    // By material address; an entry is only compared, never followed, so a freed material is harmless.
+    std::unordered_map<const TGLLibMaterial*, TRendererTexture> Textures;
+    uint64_t Frame = 0;
+    uint32_t Uploads = 0; // textures uploaded so far; lets tests see that a cache hit uploads nothing
+};
+
+// Sets the renderer up for the current context and a target of the given size.
+void RendererInit(TRenderer& renderer, int32_t width, int32_t height);
+// Clears the target and draws the tree.
+void RendererRender(TRenderer& renderer, const TSceneNode& root);
+// The target's pixels as drawn so far (RGBA, rows top-down).
+TImage RendererReadFrame(const TRenderer& renderer);
+// Frees every texture; the context must still be current.
+void RendererShutdown(TRenderer& renderer);
+
+// The pixels uploaded for a material's picture: RGBA, rows bottom-up as GL takes them, the alpha
+// derived by the image-alpha mode and forced opaque for the RGB format (which has no alpha).
+std::vector<uint8_t> TextureUploadPixels(const TImage& image, TImageAlpha mode, TTextureFormat format);
+
+// The picture as a 32-bit BMP file (BGRA, rows bottom-up).
+std::vector<uint8_t> BmpEncode(const TImage& image);
+// Writes it to a game path; raises FileOpenError when the file cannot be created.
+void BmpWrite(std::string_view gamePath, const TImage& image);

@@ -1,0 +1,244 @@
+#include "game/platform/window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+bool WindowCreate(TGameWindow& window, const char* title, int32_t width, int32_t height)
+{
+    window = TGameWindow{};
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+        return false;
+    }
+    // Fixed-function GL 2.1 is all the renderer needs; no depth buffer, it never tests depth.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    SDL_Window* const sdlWindow =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    if (sdlWindow == nullptr) {
+        std::fprintf(stderr, "window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    const SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+    if (context == nullptr || SDL_GL_MakeCurrent(sdlWindow, context) != 0) {
+        std::fprintf(stderr, "OpenGL: %s\n", SDL_GetError());
+        if (context != nullptr)
+            SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(sdlWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    // Vsync where the driver offers it; without, the loop simply runs as fast as it can.
+    SDL_GL_SetSwapInterval(1);
+
+    window.Window = sdlWindow;
+    window.GLContext = context;
+    window.Width = width;
+    window.Height = height;
+    window.GLReady = true;
+    window.CursorShown = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+    return true;
+}
+
+void WindowDestroy(TGameWindow& window)
+{
+    if (window.Window == nullptr)
+        return;
+    SDL_GL_MakeCurrent(window.Window, nullptr);
+    SDL_GL_DeleteContext(window.GLContext);
+    SDL_DestroyWindow(window.Window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    window = TGameWindow{};
+}
+
+void WindowSwap(TGameWindow& window)
+{
+    if (window.Window != nullptr)
+        SDL_GL_SwapWindow(window.Window);
+}
+
+namespace {
+
+struct TKeyPair {
+    SDL_Keycode Sdl;
+    int32_t Vk;
+};
+
+// Keys outside the letter, digit, F-key and keypad-digit runs. Where two SDL keys share a code
+// (left and right Shift) the first is the one injected events use.
+constexpr TKeyPair kKeys[] = {
+    {SDLK_BACKSPACE, VK_BACK},   {SDLK_TAB, VK_TAB},         {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},  {SDLK_LSHIFT, VK_SHIFT},    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},    {SDLK_RCTRL, VK_CONTROL},   {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},        {SDLK_PAUSE, 0x13},         {SDLK_CAPSLOCK, 0x14},
+    {SDLK_ESCAPE, VK_ESCAPE},    {SDLK_SPACE, VK_SPACE},     {SDLK_PAGEUP, 0x21},
+    {SDLK_PAGEDOWN, 0x22},       {SDLK_END, 0x23},           {SDLK_HOME, 0x24},
+    {SDLK_LEFT, VK_LEFT},        {SDLK_UP, VK_UP},           {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},        {SDLK_PRINTSCREEN, VK_SNAPSHOT}, {SDLK_INSERT, 0x2D},
+    {SDLK_DELETE, 0x2E},         {SDLK_KP_0, 0x60},
+};
+
+constexpr int32_t kVkNumpad1 = 0x61;
+constexpr int32_t kVkMiddleButton = 4;
+
+SDL_Keycode SdlKeyFromVirtualKey(int32_t vk)
+{
+    if (vk >= 'A' && vk <= 'Z')
+        return SDLK_a + (vk - 'A');
+    if (vk >= '0' && vk <= '9')
+        return SDLK_0 + (vk - '0');
+    if (vk >= VK_F1 && vk < VK_F1 + 12)
+        return SDLK_F1 + (vk - VK_F1);
+    if (vk >= kVkNumpad1 && vk < kVkNumpad1 + 9)
+        return SDLK_KP_1 + (vk - kVkNumpad1);
+    for (const TKeyPair& k : kKeys)
+        if (k.Vk == vk)
+            return k.Sdl;
+    return SDLK_UNKNOWN;
+}
+
+int32_t SdlButtonFromVirtualKey(int32_t vk)
+{
+    switch (vk) {
+    case VK_LBUTTON: return SDL_BUTTON_LEFT;
+    case VK_RBUTTON: return SDL_BUTTON_RIGHT;
+    case kVkMiddleButton: return SDL_BUTTON_MIDDLE;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int32_t VirtualKeyFromSdlKey(int32_t key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return VK_F1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return kVkNumpad1 + (key - SDLK_KP_1);
+    for (const TKeyPair& k : kKeys)
+        if (k.Sdl == key)
+            return k.Vk;
+    return 0;
+}
+
+int32_t VirtualKeyFromSdlMouseButton(int32_t button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return kVkMiddleButton;
+    default: return 0;
+    }
+}
+
+namespace {
+
+void ReleaseAllKeys(TInputState& input)
+{
+    for (int32_t vk = 0; vk < 256; ++vk)
+        if (input.Down[size_t(vk)])
+            InputKeyEvent(input, vk, false);
+}
+
+} // namespace
+
+void WindowPumpEvents(TGameWindow& window, TInputState& input)
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+        case SDL_QUIT:
+            input.CloseRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                input.CloseRequested = true;
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                ReleaseAllKeys(input);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // Auto-repeat is not a new press: the key is simply still down.
+            if (e.key.repeat == 0)
+                InputKeyEvent(input, VirtualKeyFromSdlKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            input.MouseX = e.button.x;
+            input.MouseY = e.button.y;
+            InputKeyEvent(input, VirtualKeyFromSdlMouseButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_MOUSEMOTION:
+            input.MouseX = e.motion.x;
+            input.MouseY = e.motion.y;
+            break;
+        default:
+            break;
+        }
+    }
+    if (window.Window != nullptr && input.CursorVisible != window.CursorShown) {
+        SDL_ShowCursor(input.CursorVisible ? SDL_ENABLE : SDL_DISABLE);
+        window.CursorShown = input.CursorVisible;
+    }
+}
+
+void ScreenSaverSetEnabled(bool enabled)
+{
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+bool WindowPushEvent(const TWindowEvent& event)
+{
+    SDL_Event e{};
+    switch (event.Kind) {
+    case TWindowEventKind::KeyDown:
+    case TWindowEventKind::KeyUp:
+        e.type = event.Kind == TWindowEventKind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = event.Kind == TWindowEventKind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = SdlKeyFromVirtualKey(event.Key);
+        if (e.key.keysym.sym == SDLK_UNKNOWN)
+            return false;
+        break;
+    case TWindowEventKind::MouseDown:
+    case TWindowEventKind::MouseUp:
+        e.type = event.Kind == TWindowEventKind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = Uint8(SdlButtonFromVirtualKey(event.Key));
+        if (e.button.button == 0)
+            return false;
+        e.button.x = event.X;
+        e.button.y = event.Y;
+        break;
+    case TWindowEventKind::MouseMove:
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = event.X;
+        e.motion.y = event.Y;
+        break;
+    case TWindowEventKind::FocusLost:
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        break;
+    case TWindowEventKind::Close:
+        e.type = SDL_QUIT;
+        break;
+    }
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool WindowSystemCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }

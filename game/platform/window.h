@@ -1,0 +1,58 @@
+// The game's one window with its OpenGL context, and the events that feed the input state.
+//
+// A frame of the main loop, in this order:
+//   WindowPumpEvents(window, input);        // keys, mouse, close request, cursor visibility
+//   TimerStep(timer, ClockSeconds());        // each timer (clock.h)
+//   CadencerStep(cadencer, ClockSeconds());  // the frame handler
+//   RendererRender(renderer, root);          // renderer.h
+//   WindowSwap(window);
+#pragma once
+
+#include "input.h"
+
+#include <cstdint>
+
+struct SDL_Window;
+
+struct TGameWindow {
+    SDL_Window* Window = nullptr;
+    void* GLContext = nullptr; // SDL_GLContext
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool GLReady = false;      // a GL context could be created and made current
+    bool CursorShown = true;   // what the window currently shows, kept in step with the input state
+};
+
+// Opens a borderless window (800 x 600 unless told otherwise) with an OpenGL context, vsync where
+// there is a display, and shows it black. False, with the window record left empty, when SDL's
+// video or OpenGL could not be initialised; the reason goes to standard error.
+bool WindowCreate(TGameWindow& window, const char* title, int32_t width = 800, int32_t height = 600);
+void WindowDestroy(TGameWindow& window);
+// Shows the frame drawn since the last swap.
+void WindowSwap(TGameWindow& window);
+
+// Drains the pending window events into the input state: key and mouse-button presses keyed by
+// virtual-key code, the mouse position in window pixels, and a close request. Losing the focus
+// releases every held key, so nothing stays stuck down. The input's CursorVisible is applied to
+// the system cursor.
+void WindowPumpEvents(TGameWindow& window, TInputState& input);
+
+// The virtual-key code of an SDL key code or mouse button; 0 for keys the game has no code for.
+int32_t VirtualKeyFromSdlKey(int32_t sdlKeycode);
+int32_t VirtualKeyFromSdlMouseButton(int32_t sdlButton);
+
+// Queues an event as if the system had sent it, for tests and scripted runs: keys and mouse buttons
+// by virtual-key code, positions in window pixels. False when the key has no SDL counterpart or
+// the queue refused it.
+enum class TWindowEventKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, FocusLost, Close };
+struct TWindowEvent {
+    TWindowEventKind Kind = TWindowEventKind::MouseMove;
+    int32_t Key = 0; // virtual-key code of a key or mouse button
+    int32_t X = 0, Y = 0;
+};
+bool WindowPushEvent(const TWindowEvent& event);
+// Whether the system cursor is shown now.
+bool WindowSystemCursorShown();
+
+// The screen saver (and display power saving) is off while the game runs and back on at exit.
+void ScreenSaverSetEnabled(bool enabled);

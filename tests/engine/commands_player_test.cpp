@@ -1,0 +1,98 @@
+#include "game/engine/zelScene/commands.h"
+#include "game/engine/zelScene/record.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct PlayerCommandsFixture : ::testing::Test {
+    std::unique_ptr<TzelScene> scene = std::make_unique<TzelScene>();
+
+    void Run(int32_t opcode, std::initializer_list<int32_t> a, std::initializer_list<const char*> s = {})
+    {
+        TzelCommand c;
+        c.Opcode = opcode;
+        size_t i = 0;
+        for (const int32_t v : a)
+            c.A[i++] = v;
+        i = 0;
+        for (const char* v : s)
+            c.S[i++] = v;
+        CommandTableGet()[size_t(opcode)](*scene, c, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(PlayerCommandsFixture, GridFillCoversItsRectangleAndStaysInTheGrid)
+{
+    scene->Grid.resize(40);
+    Run(2, {3, 5, 6, 5, 6, 1});
+    EXPECT_EQ(scene->Grid[5][6], 1);
+    int32_t blocked = 0;
+    for (const auto& column : scene->Grid)
+        for (const int32_t cell : column)
+            blocked += cell;
+    EXPECT_EQ(blocked, 1);
+
+    Run(2, {3, 38, 28, 45, 35, 2}); // runs past the last column and row
+    EXPECT_EQ(scene->Grid[39][29], 2);
+    Run(2, {3, -3, -3, 0, 0, 1});
+    EXPECT_EQ(scene->Grid[0][0], 1);
+    Run(2, {3, 7, 7, 6, 9, 1}); // A4 < A2: nothing
+    EXPECT_EQ(scene->Grid[7][7], 0);
+}
+
+TEST_F(PlayerCommandsFixture, SettingsAndNameTablesIgnoreIndexesOutsideTheirTables)
+{
+    Run(2, {2, 15, 1}, {"step.ogg"});
+    EXPECT_EQ(scene->StepSounds[15][1].Str(), "step.ogg");
+    Run(2, {2, 16, 0}, {"x"});
+    Run(2, {2, 0, 2}, {"x"});
+    Run(2, {2, -1, 0}, {"x"});
+    EXPECT_EQ(scene->StepSounds[0][0].Str(), "");
+    EXPECT_EQ(scene->StepSounds[0][1].Str(), "");
+
+    Run(43, {4, 8}, {"a", "b", "c", "d", "e"});
+    Run(43, {4, -1}, {"a", "b", "c", "d", "e"});
+    for (const auto& row : scene->DirectionAnimations)
+        EXPECT_EQ(row[0].Str(), "");
+    Run(43, {4, 7}, {"a", "b", "c", "d", "e"});
+    EXPECT_EQ(scene->DirectionAnimations[7][4].Str(), "e");
+    Run(43, {8}, {"t4", "t5", "t6", "t7"});
+    Run(43, {7}, {"t0"});
+    EXPECT_EQ(scene->TurnAnimations[0].Str(), "t0");
+    EXPECT_EQ(scene->TurnAnimations[7].Str(), "t7");
+    Run(43, {0}, {"arrive"});
+    EXPECT_EQ(scene->ArrivalAnimations[0].Str(), "arrive");
+
+    Run(2, {-1, 20, 40});
+    EXPECT_EQ(scene->PlayerHitHalfSize[1], 40);
+    Run(2, {1, 90});
+    EXPECT_EQ(scene->WalkSpeed, 90);
+    Run(11, {1});
+    EXPECT_TRUE(scene->AutoIdle);
+    Run(2, {70}, {"s0", "s1", "s2", "s3", "s4"});
+    EXPECT_EQ(scene->StandAnimations[4].Str(), "s4");
+    Run(4, {}, {"i5", "i6", "i7", "x"});
+    EXPECT_EQ(scene->TurnAnimations4[2].Str(), "i7");
+}
+
+TEST_F(PlayerCommandsFixture, MakingThePlayerFacesItDownAndTurnsWaitForTheirIdleFrame)
+{
+    scene->Direction = 0;
+    Run(1, {}, {"nobody"});
+    EXPECT_EQ(scene->Direction, 3);
+
+    Run(9, {3});
+    EXPECT_FLOAT_EQ(scene->Wait, 0.081f);
+    Run(9, {4});
+    EXPECT_EQ(scene->TurnQueueCount, 3); // T4, 4.1 and the idle frame
+    EXPECT_FLOAT_EQ(scene->Wait, 0.16f);
+    Run(9, {9});
+    EXPECT_EQ(scene->Direction, 4);
+    Run(6, {6});
+    EXPECT_EQ(scene->Direction, 6);
+}

@@ -1,0 +1,102 @@
+// The real player on a short generated sound file: the play states the game shell relies on.
+#include "game/platform/media_player.h"
+#include "game/platform/stream.h"
+
+#include "work_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A mono 16-bit WAV of silence.
+std::vector<uint8_t> SilentWav(int milliseconds)
+{
+    const uint32_t rate = 8000;
+    const uint32_t samples = rate * uint32_t(milliseconds) / 1000;
+    Stream out;
+    out.WriteBytes("RIFF", 4);
+    out.WriteUInt32(36 + samples * 2);
+    out.WriteBytes("WAVEfmt ", 8);
+    out.WriteUInt32(16);
+    out.WriteUInt16(1);
+    out.WriteUInt16(1);
+    out.WriteUInt32(rate);
+    out.WriteUInt32(rate * 2);
+    out.WriteUInt16(2);
+    out.WriteUInt16(16);
+    out.WriteBytes("data", 4);
+    out.WriteUInt32(samples * 2);
+    for (uint32_t i = 0; i < samples; ++i)
+        out.WriteInt16(0);
+    return out.TakeBytes();
+}
+
+// Polls until the state is final or the time is up; gives every state the handler saw.
+std::vector<int32_t> PlayToEnd(TMediaPlayer& player)
+{
+    std::vector<int32_t> seen;
+    player.SetPlayStateHandler([&](int32_t state) { seen.push_back(state); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        player.Poll();
+        if (!seen.empty() && (seen.back() == kPlayStateMediaEnded || seen.back() == kPlayStateStopped))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST(MediaPlayer, SettingTheUrlPlaysTheFileToItsEnd)
+{
+    WorkFolder folder;
+    folder.Write("video/clip.wav", SilentWav(200));
+    auto player = MediaPlayerCreate("null");
+    ASSERT_NE(player, nullptr);
+    player->SetUrl("video\\CLIP.wav");
+    EXPECT_GE(player->PlayState(), kPlayStatePlaying); // not "stopped" while the file opens
+    const std::vector<int32_t> seen = PlayToEnd(*player);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), kPlayStateMediaEnded);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), kPlayStatePlaying), seen.end());
+
+    // Stopping after the end is a change of its own, reported at the next poll, not inside the call.
+    int32_t calls = 0;
+    player->SetPlayStateHandler([&](int32_t) { ++calls; });
+    player->Stop();
+    EXPECT_EQ(calls, 0);
+    player->Poll();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(player->PlayState(), kPlayStateStopped);
+}
+
+TEST(MediaPlayer, MissingOrOutsideFilesStopInsteadOfHanging)
+{
+    WorkFolder folder;
+    auto player = MediaPlayerCreate("null");
+    ASSERT_NE(player, nullptr);
+    for (const char* url : {"video\\missing.avi", "..\\..\\etc\\passwd", "video\\broken.avi"}) {
+        if (std::string(url) == "video\\broken.avi")
+            folder.Write("video/broken.avi", std::string("not a video at all"));
+        player->Close();
+        player->SetUrl(url);
+        const std::vector<int32_t> seen = PlayToEnd(*player);
+        ASSERT_FALSE(seen.empty()) << url << " state " << player->PlayState();
+        EXPECT_LT(seen.back(), kPlayStatePlaying) << url;
+    }
+}
+
+TEST(MediaPlayer, VolumeIsClampedTo0To100)
+{
+    auto player = MediaPlayerCreate("null");
+    ASSERT_NE(player, nullptr);
+    for (const auto& [in, out] : {std::pair{-5, 0}, {0, 0}, {55, 55}, {100, 100}, {250, 100}}) {
+        player->SetVolume(in);
+        EXPECT_EQ(player->Volume(), out);
+    }
+}

@@ -1,0 +1,35 @@
+// A scene record built as the game shell builds it, on a root of its own, with an interface
+// library whose first material is "absblack".
+#pragma once
+
+#include "game/engine/zelScene/record.h"
+
+#include <memory>
+
+struct SceneFixture {
+    TSceneNode Root;
+    TGLMaterialLibrary Library1, Library2, Library3;
+    TInputState Input;
+    std::unique_ptr<TzelScene> Scene = std::make_unique<TzelScene>();
+
+    SceneFixture()
+    {
+        Library3.Materials.emplace_back().Name = "absblack";
+        Scene->Library1 = &Library1;
+        Scene->Library2 = &Library2;
+        Scene->Library3 = &Library3;
+        Scene->Input = &Input;
+        SceneCreate(*Scene, Root);
+    }
+    TzelScene& S() { return *Scene; }
+
+    // A scene of the given width with object 0 as the player at world x.
+    void PlacePlayer(int32_t columns, float x)
+    {
+        Scene->GridColumns = columns;
+        Scene->Objects.resize(1);
+        Scene->ObjectCount = 1;
+        Scene->Player = 0;
+        Scene->Objects[0].Props[1] = x;
+    }
+};

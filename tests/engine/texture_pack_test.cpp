@@ -1,0 +1,263 @@
+#include "game/engine/texture.h"
+#include "tools/formats/vkp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TImage Solid(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b)
+{
+    TImage image{w, h, {}};
+    for (int32_t i = 0; i < w * h; ++i)
+        image.Rgba.insert(image.Rgba.end(), {r, g, b, 255});
+    return image;
+}
+
+TVkpEntry Entry(std::string_view name, std::vector<uint8_t> picture)
+{
+    return {std::move(picture), VkpDefaultSettings(name)};
+}
+
+// Three bitmap entries and two TGA entries with every tail field and filter flag set somewhere.
+TVkpFile SamplePack()
+{
+    TVkpFile file;
+    file.PackName = "objects";
+    file.Bitmaps.push_back(Entry("wall", BmpEncode(Solid(3, 2, 10, 20, 30), 24)));
+    file.Bitmaps.push_back(Entry("door", BmpEncode(Solid(1, 1, 40, 50, 60), 32, true)));
+    file.Bitmaps.push_back(Entry("shared", BmpEncode(Solid(2, 2, 1, 2, 3), 24)));
+    file.Tgas.push_back(Entry("shared", TgaEncode(Solid(2, 1, 7, 8, 9), 32, true)));
+    file.Tgas.push_back(Entry("lamp_0000", TgaEncode(Solid(4, 4, 200, 100, 0), 24, false, true)));
+
+    TzelPackEntry& door = file.Bitmaps[1].Settings;
+    door.FrameTime = 120;
+    door.NextMaterial = "door_open";
+    door.Texture2Name = "wall";
+    door.ScaleX = 2000;
+    door.ScaleY = -500;
+    door.OffsetX = 250;
+    door.OffsetY = 750;
+    door.DiffuseR = 100;
+    door.DiffuseG = 200;
+    door.DiffuseB = 300;
+    door.DiffuseA = 400;
+    door.TextureMode = 3;
+    door.ImageAlpha = 6;
+    door.Blending = 2;
+    door.MinNearest = true;
+    file.Tgas[1].Settings.MagNearest = true;
+    return file;
+}
+
+TzelMatLib Load(const std::vector<uint8_t>& bytes)
+{
+    TzelMatLib pack;
+    Stream in(bytes);
+    PackLoadFromStream(pack, in);
+    return pack;
+}
+
+} // namespace
+
+TEST(PackLoad, ReadsEntriesPicturesAndFilters)
+{
+    const TzelMatLib pack = Load(VkpWrite(SamplePack()));
+    EXPECT_EQ(pack.PackName, "objects");
+    ASSERT_EQ(pack.BitmapCount, 3);
+    ASSERT_EQ(pack.TgaCount, 2);
+    ASSERT_EQ(pack.BitmapPictures.size(), 3u);
+    ASSERT_EQ(pack.TgaPictures.size(), 2u);
+
+    const TzelPackEntry& door = pack.BitmapEntries[1];
+    EXPECT_EQ(door.Name, "door");
+    EXPECT_EQ(door.FrameTime, 120);
+    EXPECT_EQ(door.NextMaterial, "door_open");
+    EXPECT_EQ(door.Texture2Name, "wall");
+    EXPECT_EQ(door.ScaleX, 2000);
+    EXPECT_EQ(door.ScaleY, -500);
+    EXPECT_EQ(door.OffsetX, 250);
+    EXPECT_EQ(door.OffsetY, 750);
+    EXPECT_EQ(door.DiffuseR, 100);
+    EXPECT_EQ(door.DiffuseG, 200);
+    EXPECT_EQ(door.DiffuseB, 300);
+    EXPECT_EQ(door.DiffuseA, 400);
+    EXPECT_EQ(door.TextureMode, 3);
+    EXPECT_EQ(door.ImageAlpha, 6);
+    EXPECT_EQ(door.Blending, 2);
+    EXPECT_TRUE(door.MinNearest);
+    EXPECT_FALSE(door.MagNearest);
+    EXPECT_FALSE(pack.TgaEntries[1].MinNearest);
+    EXPECT_TRUE(pack.TgaEntries[1].MagNearest);
+    EXPECT_EQ(door.ScrollSpeedX, 0);
+    EXPECT_EQ(door.FadeSpeedA, 0);
+
+    EXPECT_EQ(pack.BitmapPictures[0].Width, 3);
+    EXPECT_EQ(pack.BitmapPictures[0].Height, 2);
+    EXPECT_EQ(pack.BitmapPictures[0].Rgba, Solid(3, 2, 10, 20, 30).Rgba);
+    EXPECT_EQ(pack.TgaPictures[1].Rgba, Solid(4, 4, 200, 100, 0).Rgba);
+}
+
+TEST(PackFindEntry, CountsBitmapsFirstAndComparesBytes)
+{
+    const TzelMatLib pack = Load(VkpWrite(SamplePack()));
+    struct Case {
+        const char* Name;
+        int32_t Index;
+    } cases[] = {
+        {"wall", 0}, {"door", 1}, {"shared", 2}, {"lamp_0000", 4}, {"Wall", -1}, {"wal", -1}, {"walls", -1}, {"", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PackFindEntry(pack, c.Name), c.Index) << c.Name;
+
+    TVkpFile tgaOnly = SamplePack();
+    tgaOnly.Bitmaps.clear();
+    EXPECT_EQ(PackFindEntry(Load(VkpWrite(tgaOnly)), "shared"), 0);
+}
+
+TEST(PackLoad, OptionalTailsOfTheFile)
+{
+    TVkpFile noTgaCount = SamplePack();
+    noTgaCount.WriteTgaCount = false;
+    const TzelMatLib bitmapsOnly = Load(VkpWrite(noTgaCount));
+    EXPECT_EQ(bitmapsOnly.BitmapCount, 3);
+    EXPECT_EQ(bitmapsOnly.TgaCount, 0);
+    EXPECT_FALSE(bitmapsOnly.BitmapEntries[1].MinNearest);
+
+    TVkpFile noTgaFlags = SamplePack();
+    noTgaFlags.WriteTgaFilters = false;
+    const TzelMatLib partFlags = Load(VkpWrite(noTgaFlags));
+    EXPECT_TRUE(partFlags.BitmapEntries[1].MinNearest);
+    EXPECT_FALSE(partFlags.TgaEntries[1].MagNearest);
+
+    TVkpFile empty;
+    empty.WriteTgaCount = false;
+    const TzelMatLib none = Load(VkpWrite(empty));
+    EXPECT_EQ(none.BitmapCount + none.TgaCount, 0);
+    EXPECT_EQ(PackFindEntry(none, ""), -1);
+}
+
+TEST(PackLoad, WrongSignatureOrVersionLeavesThePackEmpty)
+{
+    const std::vector<uint8_t> good = VkpWrite(SamplePack());
+    std::vector<uint8_t> shortLength = good;
+    shortLength[0] = 8;
+    std::vector<uint8_t> version3 = good;
+    version3[10] = 3;
+    std::vector<uint8_t> otherText = good;
+    otherText[9] = '1';
+    for (const auto& bytes : {shortLength, version3, otherText}) {
+        const TzelMatLib pack = Load(bytes);
+        EXPECT_EQ(pack.BitmapCount + pack.TgaCount, 0);
+        EXPECT_TRUE(pack.BitmapEntries.empty());
+    }
+}
+
+TEST(PackLoad, RefusedPictureStopsTheLoadAndKeepsEarlierEntries)
+{
+    TVkpFile file = SamplePack();
+    file.Bitmaps[2].Picture[0] = 'X'; // no "BM"
+    TzelMatLib pack;
+    Stream in(VkpWrite(file));
+    EXPECT_THROW(PackLoadFromStream(pack, in), ReadError);
+    ASSERT_EQ(pack.BitmapCount, 3);
+    EXPECT_EQ(pack.BitmapEntries[1].Name, "door");
+    EXPECT_TRUE(pack.BitmapEntries[2].Name.Empty());
+    EXPECT_EQ(pack.BitmapEntries[2].ScaleX, 0);
+    EXPECT_EQ(pack.BitmapPictures[2].Width, 0);
+    EXPECT_EQ(pack.BitmapPictures.size(), 3u);
+    EXPECT_EQ(pack.TgaCount, 0);
+
+    TVkpFile colourMap = SamplePack();
+    colourMap.Tgas[0].Picture[1] = 1;
+    TzelMatLib second;
+    Stream in2(VkpWrite(colourMap));
+    EXPECT_THROW(PackLoadFromStream(second, in2), ReadError);
+    EXPECT_EQ(second.BitmapCount, 3);
+    EXPECT_EQ(second.TgaCount, 1);
+    EXPECT_EQ(second.TgaPictures.size(), 1u);
+}
+
+// Cut anywhere, a pack either loads the entries that are whole or ends with ReadError; never more.
+TEST(PackLoad, EveryTruncationEndsCleanly)
+{
+    const std::vector<uint8_t> whole = VkpWrite(SamplePack());
+    for (size_t size = 0; size < whole.size(); ++size) {
+        TzelMatLib pack;
+        Stream in(std::vector<uint8_t>(whole.begin(), whole.begin() + long(size)));
+        try {
+            PackLoadFromStream(pack, in);
+        } catch (const ReadError&) {
+        }
+        EXPECT_EQ(pack.BitmapPictures.size(), size_t(pack.BitmapCount));
+        EXPECT_EQ(pack.TgaPictures.size(), size_t(pack.TgaCount));
+        EXPECT_LE(pack.BitmapCount, 3);
+        EXPECT_LE(pack.TgaCount, 2);
+    }
+}
+
+TEST(PackLoad, CountsTheFileCannotHoldAreErrors)
+{
+    for (const int32_t count : {-1, 1000000, 0x7FFFFFFF}) {
+        TVkpFile file;
+        file.WriteTgaCount = false;
+        std::vector<uint8_t> bytes = VkpWrite(file);
+        Stream patch;
+        patch.WriteInt32(count);
+        std::copy(patch.Bytes().begin(), patch.Bytes().end(), bytes.end() - 4);
+        TzelMatLib pack;
+        Stream in(bytes);
+        EXPECT_THROW(PackLoadFromStream(pack, in), ReadError) << count;
+        EXPECT_EQ(pack.BitmapCount, 0);
+    }
+}
+
+class PackFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = std::filesystem::current_path();
+        folder_ = std::filesystem::path(testing::TempDir()) / "pack_file_test";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "GFX");
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(saved_);
+        std::filesystem::remove_all(folder_);
+    }
+    static void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::filesystem::path saved_;
+    std::filesystem::path folder_;
+};
+
+TEST_F(PackFileTest, LongNameIsKeptCutAndTheFileOpenedByItsFullName)
+{
+    const std::string name = "GFX\\" + std::string(52, 'p') + ".vkp"; // 60 characters
+    ASSERT_EQ(name.size(), 60u);
+    Write(folder_ / "GFX" / (std::string(52, 'p') + ".vkp"), VkpWrite(SamplePack()));
+
+    TzelMatLib pack;
+    PackAddBitmapEntry(pack); // loading empties the pack first
+    PackLoadFromFile(pack, name);
+    EXPECT_EQ(pack.FileName.Str(), name.substr(0, 50));
+    EXPECT_EQ(pack.BitmapCount, 3);
+    EXPECT_EQ(pack.TgaCount, 2);
+}
+
+TEST_F(PackFileTest, MissingFileRaisesAndLeavesThePackEmptyWithTheNewName)
+{
+    TzelMatLib pack;
+    PackAddTgaEntry(pack);
+    EXPECT_THROW(PackLoadFromFile(pack, "GFX\\nothing.vkp"), FileOpenError);
+    EXPECT_EQ(pack.FileName, "GFX\\nothing.vkp");
+    EXPECT_EQ(pack.TgaCount, 0);
+    EXPECT_TRUE(pack.TgaPictures.empty());
+}

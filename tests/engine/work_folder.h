@@ -1,0 +1,43 @@
+// Runs a test inside a fresh, empty working folder: the game resolves every data path against the
+// working folder, so each test gets its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+struct WorkFolder {
+    std::filesystem::path Previous = std::filesystem::current_path();
+    std::filesystem::path Path;
+
+    WorkFolder()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Path = std::filesystem::temp_directory_path() /
+               ("zel_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path);
+        std::filesystem::current_path(Path);
+    }
+    ~WorkFolder()
+    {
+        std::filesystem::current_path(Previous);
+        std::filesystem::remove_all(Path);
+    }
+
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        const std::filesystem::path p = Path / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void Write(const std::string& name, const std::string& text) const
+    {
+        Write(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(Path / name); }
+};

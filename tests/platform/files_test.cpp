@@ -1,0 +1,107 @@
+#include "game/platform/files.h"
+#include "game/platform/ini.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+// Runs each test inside a fresh game folder.
+class GameFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        old = fs::current_path();
+        root = fs::temp_directory_path() / ("zel_files_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "game" / "Scene");
+        fs::current_path(root / "game");
+        Put("Scene/Init.ZEL", "scene");
+        Put("../outside.txt", "secret");
+    }
+    void TearDown() override
+    {
+        fs::current_path(old);
+        fs::remove_all(root);
+    }
+    static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static std::string Text(std::string_view gamePath)
+    {
+        const std::vector<uint8_t> b = GameFileRead(gamePath).TakeBytes();
+        return std::string(b.begin(), b.end());
+    }
+
+    fs::path old, root;
+};
+
+TEST_F(GameFolder, WindowsPathsResolveCaseInsensitively)
+{
+    for (const char* p : {"SCENE\\init.zel", "scene/INIT.zel", "Scene\\\\.\\Init.ZEL"})
+        EXPECT_EQ(Text(p), "scene") << p;
+    EXPECT_EQ(GameResolvePath("SCENE\\new.zel"), "Scene/new.zel"); // a new file keeps its spelling
+    EXPECT_TRUE(GameFileExists("scene\\init.zel"));
+    EXPECT_FALSE(GameFileExists("scene")); // a folder is not a file
+}
+
+TEST_F(GameFolder, PathsNeverLeaveTheGameFolder)
+{
+    for (const char* p : {"..\\outside.txt", "../outside.txt", "Scene\\..\\..\\outside.txt", "/etc/passwd",
+                          "\\outside.txt", "C:\\outside.txt", "c:outside.txt", ""}) {
+        EXPECT_FALSE(GameResolvePath(p).has_value()) << p;
+        EXPECT_THROW(GameFileRead(p), FileOpenError) << p;
+    }
+    EXPECT_THROW(GameFileWrite("..\\outside.txt", {1}), FileOpenError);
+    EXPECT_EQ(std::ifstream(root / "outside.txt").get(), 's');
+}
+
+TEST_F(GameFolder, MissingFilesRaiseTheOpenError)
+{
+    EXPECT_THROW(GameFileRead("SCENE\\missing.zel"), FileOpenError);
+    EXPECT_THROW(GameFileRead("NOFOLDER\\init.zel"), FileOpenError);
+    EXPECT_THROW(GameFileWrite("NOFOLDER\\x.save", {1}), FileOpenError);
+}
+
+TEST_F(GameFolder, Cp1251NamesMatchTheirUtf8FilesAnyCase)
+{
+    Put("Сохранение.dat", "ru"); // stored UTF-8 on disk
+    // "СОХРАНЕНИЕ.DAT" in Windows-1251
+    const std::string upper = "\xD1\xCE\xD5\xD0\xC0\xCD\xC5\xCD\xC8\xC5.DAT";
+    EXPECT_EQ(Text(upper), "ru");
+    EXPECT_EQ(Cp1251ToUtf8("\xB8\xA8 \x85"), "ёЁ …");
+    EXPECT_EQ(Utf8ToCp1251("ёЁ … \xE2\x98\x83"), "\xB8\xA8 \x85 ?");
+}
+
+TEST_F(GameFolder, WriteReplacesTheFileWhole)
+{
+    GameFileWrite("save.bin", {1, 2, 3});
+    GameFileWrite("SAVE.BIN", {9});
+    EXPECT_EQ(GameFileRead("save.bin").Bytes(), (std::vector<uint8_t>{9}));
+    EXPECT_FALSE(fs::exists("save.bin.tmp"));
+}
+
+TEST(Ini, PrivateProfileIntegerRules)
+{
+    const std::string text = "; options\r\n[other]\nfreq=1\n[Options]\r\n"
+                             " freq = 60 Hz\r\nneg=-12\nplus=+7\nhex=0x1F\nword=abc\nhuge=4294967297\nempty=\n"
+                             "freq=99\n";
+    struct Case {
+        const char* key;
+        int32_t want;
+    } cases[] = {
+        {"FREQ", 60}, {"neg", -12}, {"plus", 7}, {"hex", 31}, {"word", 0},
+        {"huge", 1},  {"empty", 0}, {"missing", -5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IniParseInteger(text, "options", c.key, -5), c.want) << c.key;
+    EXPECT_EQ(IniParseInteger(text, "nosection", "freq", 75), 75);
+}
+
+TEST_F(GameFolder, IniFileMissingGivesTheDefault)
+{
+    EXPECT_EQ(IniReadInteger("options.ini", "options", "music_volume", 70), 70);
+    Put("Options.INI", "[options]\nmusic_volume=30\n");
+    EXPECT_EQ(IniReadInteger("options.ini", "options", "music_volume", 70), 30);
+}

@@ -1,0 +1,100 @@
+#include "game/platform/input.h"
+#include "game/platform/window.h"
+
+#include <gtest/gtest.h>
+
+TEST(Input, KeyTestRemembersAPressUntilQueried)
+{
+    TInputState in;
+    InputKeyEvent(in, VK_SPACE, true);
+    InputKeyEvent(in, VK_SPACE, false); // pressed and released inside one frame
+    EXPECT_TRUE(InputKeyTest(in, VK_SPACE));
+    EXPECT_FALSE(InputKeyTest(in, VK_SPACE)); // the query forgot the press
+
+    InputKeyEvent(in, VK_LEFT, true);
+    EXPECT_TRUE(InputKeyTest(in, VK_LEFT));
+    EXPECT_TRUE(InputKeyTest(in, VK_LEFT)); // still held
+
+    InputKeyEvent(in, 'A', true);
+    InputKeyEvent(in, 'A', false);
+    InputReadAllKeys(in);
+    EXPECT_FALSE(InputKeyTest(in, 'A'));
+
+    for (const int32_t bad : {-1, 0, 256, 100000}) {
+        InputKeyEvent(in, bad, true);
+        EXPECT_FALSE(InputKeyTest(in, bad));
+    }
+    EXPECT_FALSE(in.Down[0]);
+}
+
+TEST(Input, SdlKeysMapToVirtualKeyCodes)
+{
+    // SDL key codes are part of its stable interface: printable keys are their ASCII code, the
+    // others their scan code with bit 30 set.
+    constexpr int32_t kScan = 1 << 30;
+    struct Case {
+        int32_t sdl;
+        int32_t vk;
+    } cases[] = {
+        {27, 27},          {' ', 32},         {kScan | 80, 37},  {kScan | 82, 38},  {kScan | 79, 39},
+        {kScan | 81, 40},  {kScan | 70, 44},  {kScan | 59, 113}, {kScan | 60, 114}, {kScan | 62, 116},
+        {'a', 'A'},        {'z', 'Z'},        {'0', '0'},        {'9', '9'},        {'\r', 13},
+        {kScan | 229, 16}, {kScan | 104, 0},  {'~', 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VirtualKeyFromSdlKey(c.sdl), c.vk) << c.sdl;
+    EXPECT_EQ(VirtualKeyFromSdlMouseButton(1), VK_LBUTTON);
+    EXPECT_EQ(VirtualKeyFromSdlMouseButton(3), VK_RBUTTON);
+}
+
+class WindowEvents : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(WindowCreate(window, "events", 64, 64)); }
+    void TearDown() override { WindowDestroy(window); }
+
+    static void Push(TWindowEventKind kind, int32_t key = 0, int32_t x = 0, int32_t y = 0)
+    {
+        ASSERT_TRUE(WindowPushEvent({kind, key, x, y}));
+    }
+
+    TGameWindow window;
+    TInputState input;
+};
+
+TEST_F(WindowEvents, PumpFillsTheInputState)
+{
+    Push(TWindowEventKind::KeyDown, VK_F5);
+    Push(TWindowEventKind::KeyUp, VK_F5);
+    Push(TWindowEventKind::KeyDown, VK_ESCAPE);
+    Push(TWindowEventKind::KeyDown, 'Q');
+    Push(TWindowEventKind::MouseMove, 0, 17, 42);
+    Push(TWindowEventKind::MouseDown, VK_RBUTTON, 20, 30);
+    WindowPumpEvents(window, input);
+
+    EXPECT_FALSE(input.Down[VK_F5]);
+    EXPECT_TRUE(InputKeyTest(input, VK_F5)); // a press inside one frame is not lost
+    EXPECT_TRUE(input.Down[VK_ESCAPE]);
+    EXPECT_TRUE(input.Down['Q']);
+    EXPECT_TRUE(input.Down[VK_RBUTTON]);
+    EXPECT_EQ(input.MouseX, 20);
+    EXPECT_EQ(input.MouseY, 30);
+    EXPECT_FALSE(input.CloseRequested);
+
+    Push(TWindowEventKind::FocusLost);
+    Push(TWindowEventKind::Close);
+    WindowPumpEvents(window, input);
+    EXPECT_FALSE(input.Down[VK_ESCAPE]); // nothing stays held when the focus goes
+    EXPECT_TRUE(input.CloseRequested);
+
+    EXPECT_FALSE(WindowPushEvent({TWindowEventKind::KeyDown, 255, 0, 0}));
+}
+
+TEST_F(WindowEvents, CursorFollowsTheInputState)
+{
+    input.CursorVisible = false;
+    WindowPumpEvents(window, input);
+    EXPECT_FALSE(WindowSystemCursorShown());
+    input.CursorVisible = true;
+    WindowPumpEvents(window, input);
+    EXPECT_TRUE(WindowSystemCursorShown());
+}

@@ -1,0 +1,355 @@
+#include "game/platform/files.h"
+#include "game/platform/renderer.h"
+#include "game/platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+struct TRgb {
+    int R, G, B;
+};
+
+std::shared_ptr<const TImage> Picture(int32_t w, int32_t h, std::vector<uint8_t> rgba)
+{
+    auto image = std::make_shared<TImage>();
+    image->Width = w;
+    image->Height = h;
+    image->Rgba = std::move(rgba);
+    return image;
+}
+
+std::shared_ptr<const TImage> Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
+{
+    return Picture(1, 1, {r, g, b, a});
+}
+
+// A material drawing only its diffuse colour.
+TGLLibMaterial& ColourMaterial(TGLMaterialLibrary& lib, const char* name, TColor4 diffuse,
+                               TBlendingMode blending = TBlendingMode::Opaque)
+{
+    TGLLibMaterial& m = lib.Materials.emplace_back();
+    m.Name = name;
+    m.Diffuse = diffuse;
+    m.BlendingMode = blending;
+    return m;
+}
+
+class Renderer : public ::testing::Test {
+protected:
+    static constexpr int32_t kSize = 32;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(WindowCreate(window, "renderer", kSize, kSize));
+        RendererInit(renderer, kSize, kSize);
+        lib.Materials.reserve(16); // sprites point into the library by name; keep addresses stable
+    }
+    void TearDown() override
+    {
+        RendererShutdown(renderer);
+        WindowDestroy(window);
+    }
+
+    TSceneNode* Sprite(const char* material, float x, float y, float w, float h, TSceneNode* parent = nullptr)
+    {
+        TSceneNode* s = SceneNodeAdd(parent != nullptr ? *parent : root, TNodeKind::Sprite);
+        s->Library = &lib;
+        s->MaterialName = material;
+        s->X = x;
+        s->Y = y;
+        s->Width = w;
+        s->Height = h;
+        return s;
+    }
+
+    TImage Draw()
+    {
+        RendererRender(renderer, root);
+        return RendererReadFrame(renderer);
+    }
+
+    static TRgb At(const TImage& frame, int x, int y)
+    {
+        const uint8_t* p = frame.Rgba.data() + (size_t(y) * size_t(frame.Width) + size_t(x)) * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+    static void ExpectPixel(const TImage& frame, int x, int y, TRgb want, int tolerance = 2)
+    {
+        const TRgb got = At(frame, x, y);
+        EXPECT_NEAR(got.R, want.R, tolerance) << "at " << x << "," << y;
+        EXPECT_NEAR(got.G, want.G, tolerance) << "at " << x << "," << y;
+        EXPECT_NEAR(got.B, want.B, tolerance) << "at " << x << "," << y;
+    }
+
+    TGameWindow window;
+    TRenderer renderer;
+    TGLMaterialLibrary lib;
+    TSceneNode root;
+};
+
+} // namespace
+
+TEST_F(Renderer, SpriteCoversItsPixelsWithTheOriginTopLeft)
+{
+    ColourMaterial(lib, "red", {1, 0, 0, 1});
+    Sprite("red", 10, 6, 4, 2); // pixels x 8..11, y 5..6
+    const TImage frame = Draw();
+    ASSERT_EQ(frame.Width, kSize);
+    ASSERT_EQ(frame.Rgba.size(), size_t(kSize * kSize * 4));
+    ExpectPixel(frame, 8, 5, {255, 0, 0}, 0);
+    ExpectPixel(frame, 11, 6, {255, 0, 0}, 0);
+    ExpectPixel(frame, 7, 5, {0, 0, 0}, 0);
+    ExpectPixel(frame, 12, 5, {0, 0, 0}, 0);
+    ExpectPixel(frame, 8, 4, {0, 0, 0}, 0);
+    ExpectPixel(frame, 8, 7, {0, 0, 0}, 0);
+    EXPECT_EQ(frame.Rgba[3], 255);
+}
+
+TEST_F(Renderer, HiddenSubtreesAndMissingMaterialsDrawNothing)
+{
+    ColourMaterial(lib, "white", {1, 1, 1, 1});
+    TSceneNode* group = SceneNodeAdd(root, TNodeKind::DummyCube);
+    Sprite("white", 8, 8, 4, 4, group);
+    Sprite("no such material", 24, 24, 4, 4);
+    group->Visible = false;
+    TImage frame = Draw();
+    ExpectPixel(frame, 8, 8, {0, 0, 0}, 0);
+    ExpectPixel(frame, 24, 24, {0, 0, 0}, 0);
+    group->Visible = true;
+    frame = Draw();
+    ExpectPixel(frame, 8, 8, {255, 255, 255}, 0);
+}
+
+TEST_F(Renderer, BlendingModesOverAnOpaqueBackground)
+{
+    struct Case {
+        TBlendingMode mode;
+        TRgb want;
+    } cases[] = {
+        {TBlendingMode::Opaque, {200, 50, 0}},
+        {TBlendingMode::Transparency, {150, 75, 50}}, // half of each
+        {TBlendingMode::Additive, {200, 125, 100}},   // source times its alpha, added
+        {TBlendingMode::Multiply, {78, 20, 0}},        // source times target
+    };
+    for (const Case& c : cases) {
+        SceneNodeClearChildren(root);
+        lib.Materials.clear();
+        ColourMaterial(lib, "grey", {100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1});
+        ColourMaterial(lib, "top", {200 / 255.0f, 50 / 255.0f, 0, 0.5f}, c.mode);
+        // Drawn first in the tree, yet the blended sprite must land on the opaque one.
+        if (c.mode != TBlendingMode::Opaque)
+            Sprite("top", 16, 16, 8, 8);
+        Sprite("grey", 16, 16, 16, 16);
+        if (c.mode == TBlendingMode::Opaque)
+            Sprite("top", 16, 16, 8, 8);
+        const TImage frame = Draw();
+        SCOPED_TRACE(int(c.mode));
+        ExpectPixel(frame, 16, 16, c.want);
+        ExpectPixel(frame, 9, 9, {100, 100, 100});
+    }
+}
+
+TEST_F(Renderer, NodeAlphaScalesTheDiffuseAlpha)
+{
+    ColourMaterial(lib, "white", {1, 1, 1, 1}, TBlendingMode::Transparency);
+    Sprite("white", 16, 16, 8, 8)->AlphaChannel = 0.5f;
+    ExpectPixel(Draw(), 16, 16, {128, 128, 128});
+}
+
+namespace {
+
+TGLLibMaterial& TextureMaterial(TGLMaterialLibrary& lib, const char* name, std::shared_ptr<const TImage> image,
+                                TTextureMode mode = TTextureMode::Modulate)
+{
+    TGLLibMaterial& m = MaterialLibraryAddTextureMaterial(lib, name, std::move(image));
+    m.Diffuse = {1, 1, 1, 1};
+    m.TextureMode = mode;
+    m.MinFilter = TMinFilter::Nearest;
+    m.MagFilter = TMagFilter::Nearest;
+    return m;
+}
+
+} // namespace
+
+TEST_F(Renderer, TextureModesCombineTextureAndDiffuse)
+{
+    struct Case {
+        TTextureMode mode;
+        TRgb want;
+    } cases[] = {
+        {TTextureMode::Modulate, {100, 100, 50}},
+        {TTextureMode::Replace, {200, 100, 50}},
+        {TTextureMode::Decal, {164, 177, 152}}, // texture over diffuse by the texture's alpha
+        {TTextureMode::Blend, {28, 155, 205}},  // diffuse times one minus the texture
+    };
+    for (const Case& c : cases) {
+        lib.Materials.clear();
+        SceneNodeClearChildren(root);
+        TGLLibMaterial& m = TextureMaterial(lib, "t", Solid(200, 100, 50, 128), c.mode);
+        m.TextureFormat = TTextureFormat::RGBA;
+        m.Diffuse = {0.5f, 1, 1, 1};
+        Sprite("t", 16, 16, 8, 8);
+        SCOPED_TRACE(int(c.mode));
+        ExpectPixel(Draw(), 16, 16, c.want);
+    }
+}
+
+TEST_F(Renderer, PictureTopIsTheSpriteTopAndScaleOffsetRepeat)
+{
+    // 2 x 2: red, green over blue, white.
+    TGLLibMaterial& m = TextureMaterial(lib, "t", Picture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255,
+                                                                 0, 0, 255, 255, 255, 255, 255, 255}));
+    Sprite("t", 16, 16, 8, 8); // pixels 12..19
+    TImage frame = Draw();
+    ExpectPixel(frame, 12, 12, {255, 0, 0}, 0);
+    ExpectPixel(frame, 19, 12, {0, 255, 0}, 0);
+    ExpectPixel(frame, 12, 19, {0, 0, 255}, 0);
+    ExpectPixel(frame, 19, 19, {255, 255, 255}, 0);
+
+    m.TextureOffset = {0.5f, 0};
+    frame = Draw();
+    ExpectPixel(frame, 12, 12, {0, 255, 0}, 0);
+    ExpectPixel(frame, 19, 12, {255, 0, 0}, 0); // the texture wraps round
+
+    m.TextureOffset = {0, 0};
+    m.TextureScale = {2, 1};
+    frame = Draw();
+    for (const auto& [x, want] : {std::pair{12, TRgb{255, 0, 0}}, {14, {0, 255, 0}}, {16, {255, 0, 0}}, {18, {0, 255, 0}}})
+        ExpectPixel(frame, x, 12, want, 0);
+}
+
+TEST_F(Renderer, SpritesRotateCounterClockwise)
+{
+    // 1 x 2: red over green on a tall sprite; a quarter turn to the left puts red on the left.
+    TextureMaterial(lib, "t", Picture(1, 2, {255, 0, 0, 255, 0, 255, 0, 255}));
+    Sprite("t", 16, 16, 4, 12)->Rotation = 90;
+    const TImage frame = Draw();
+    ExpectPixel(frame, 11, 16, {255, 0, 0}, 0);
+    ExpectPixel(frame, 20, 16, {0, 255, 0}, 0);
+    ExpectPixel(frame, 16, 12, {0, 0, 0}, 0); // no longer tall
+}
+
+TEST_F(Renderer, CustomNodeQuadsUseAYUpFrameAroundTheNode)
+{
+    ColourMaterial(lib, "white", {1, 1, 1, 1});
+    TSceneNode* n = SceneNodeAdd(root, TNodeKind::Custom);
+    n->Library = &lib;
+    n->MaterialName = "white";
+    n->X = 10;
+    n->Y = 20;
+    n->Quads = {{0, 0, 0, 0}, {4, 0, 1, 0}, {4, 4, 1, 1}, {0, 4, 0, 1}, {9, 9, 0, 0}}; // a stray vertex is ignored
+    TImage frame = Draw();
+    ExpectPixel(frame, 10, 16, {255, 255, 255}, 0);
+    ExpectPixel(frame, 13, 19, {255, 255, 255}, 0);
+    ExpectPixel(frame, 10, 20, {0, 0, 0}, 0);
+    ExpectPixel(frame, 9, 16, {0, 0, 0}, 0);
+
+    n->Rotation = 180; // now left of and below the node
+    frame = Draw();
+    ExpectPixel(frame, 7, 21, {255, 255, 255}, 0);
+    ExpectPixel(frame, 10, 16, {0, 0, 0}, 0);
+}
+
+TEST_F(Renderer, SecondTextureModulatesTheFirst)
+{
+    TextureMaterial(lib, "base", Solid(255, 255, 255));
+    TextureMaterial(lib, "tint", Solid(255, 128, 0));
+    Sprite("base", 16, 16, 8, 8);
+    ExpectPixel(Draw(), 16, 16, {255, 255, 255});
+    lib.Materials[0].Texture2Name = "tint";
+    ExpectPixel(Draw(), 16, 16, {255, 128, 0});
+    lib.Materials[0].Texture2Name = "missing";
+    ExpectPixel(Draw(), 16, 16, {255, 255, 255});
+}
+
+TEST_F(Renderer, TexturesUploadAgainOnlyWhenTheirPictureChanges)
+{
+    TGLLibMaterial& m = TextureMaterial(lib, "t", Solid(255, 0, 0));
+    Sprite("t", 16, 16, 8, 8);
+    Sprite("t", 4, 4, 4, 4);
+    Draw();
+    Draw();
+    EXPECT_EQ(renderer.Uploads, 1u);
+
+    m.Image = Solid(0, 255, 0);
+    ExpectPixel(Draw(), 16, 16, {0, 255, 0}, 0);
+    EXPECT_EQ(renderer.Uploads, 2u);
+
+    ++m.Revision;
+    Draw();
+    EXPECT_EQ(renderer.Uploads, 3u);
+
+    m.ImageAlpha = TImageAlpha::Opaque;
+    m.TextureFormat = TTextureFormat::RGBA;
+    Draw();
+    EXPECT_EQ(renderer.Uploads, 4u);
+}
+
+TEST_F(Renderer, MipmapsAverageAShrunkenPicture)
+{
+    std::vector<uint8_t> checker;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const uint8_t v = (x + y) % 2 ? 255 : 0;
+            checker.insert(checker.end(), {v, v, v, 255});
+        }
+    TGLLibMaterial& m = TextureMaterial(lib, "t", Picture(32, 32, checker));
+    Sprite("t", 16, 16, 8, 8);
+    m.MinFilter = TMinFilter::LinearMipmapLinear;
+    const TRgb mipmapped = At(Draw(), 16, 16);
+    EXPECT_NEAR(mipmapped.R, 128, 24);
+    m.MinFilter = TMinFilter::Nearest;
+    const TRgb nearest = At(Draw(), 16, 16);
+    EXPECT_TRUE(nearest.R == 0 || nearest.R == 255) << nearest.R;
+}
+
+TEST_F(Renderer, ImageAlphaCutsOutTransparentPixels)
+{
+    // Black and red: the super-black mode makes the black half see-through.
+    TGLLibMaterial& m = TextureMaterial(lib, "t", Picture(2, 1, {0, 0, 0, 255, 255, 0, 0, 255}), TTextureMode::Replace);
+    m.TextureFormat = TTextureFormat::RGBA;
+    m.ImageAlpha = TImageAlpha::SuperBlackTransparent;
+    m.BlendingMode = TBlendingMode::Transparency;
+    ColourMaterial(lib, "blue", {0, 0, 1, 1});
+    Sprite("blue", 16, 16, 16, 16);
+    Sprite("t", 16, 16, 8, 8);
+    const TImage frame = Draw();
+    ExpectPixel(frame, 13, 16, {0, 0, 255}, 0);
+    ExpectPixel(frame, 18, 16, {255, 0, 0}, 0);
+}
+
+TEST_F(Renderer, FrameWritesAsA32BitBmp)
+{
+    ColourMaterial(lib, "red", {1, 0, 0, 1});
+    Sprite("red", 2, 2, 4, 4);
+    const TImage frame = Draw();
+    const auto folder = std::filesystem::temp_directory_path() / ("zel_bmp_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    BmpWrite("screen_0000.bmp", frame);
+    Stream in = GameFileRead("screen_0000.bmp");
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(folder);
+
+    ASSERT_EQ(in.Size(), size_t(54 + kSize * kSize * 4));
+    EXPECT_EQ(in.ReadByte(), 'B');
+    EXPECT_EQ(in.ReadByte(), 'M');
+    EXPECT_EQ(in.ReadUInt32(), in.Size());
+    in.Seek(18);
+    EXPECT_EQ(in.ReadInt32(), kSize);
+    EXPECT_EQ(in.ReadInt32(), kSize); // bottom-up rows
+    EXPECT_EQ(in.ReadUInt16(), 1);
+    EXPECT_EQ(in.ReadUInt16(), 32);
+    // The last row in the file is the top of the screen, where the red sprite is: BGRA.
+    in.Seek(54 + size_t(kSize - 1) * kSize * 4);
+    EXPECT_EQ(in.ReadUInt32(), 0xFFFF0000u);
+    in.Seek(54);
+    EXPECT_EQ(in.ReadUInt32(), 0xFF000000u);
+}

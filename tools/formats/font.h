@@ -1,0 +1,18 @@
+// Writer of bitmap fonts for the text sprite: the 256-byte width file and a font texture of 16 x 16
+// glyph cells, one per Windows-1251 code, glyphs centred horizontally in their cells.
+#pragma once
+
+#include "game/platform/scenegraph.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct TFontSheet {
+    TImage Texture;                  // white glyphs on a transparent background
+    std::array<uint8_t, 256> Widths{}; // the width file: drawn width in texels less 2
+};
+
+// Draws the printable ASCII characters into a texture of size x size texels.
+TFontSheet FontMakeSheet(int32_t size);
+std::vector<uint8_t> FontWidthFile(const TFontSheet& sheet);

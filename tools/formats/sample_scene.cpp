@@ -1,0 +1,58 @@
+// The start scene "SCENE\init.zel": a screen-wide empty location whose start function shows the
+// script at work: player control off during an intro, variables, a call, a wait, a timer that
+// hands control back, a per-tick counter and a key that skips the intro.
+#include "sample.h"
+#include "scene.h"
+
+#include <filesystem>
+#include <fstream>
+
+void WriteSampleScene(const std::string& folder)
+{
+    SceneFile scene;
+    scene.Title = "init";
+    scene.Description = "Start scene";
+    scene.Grid.resize(40);
+    for (int c = 0; c < 40; ++c)
+        for (int r = 0; r < 20; ++r)
+            scene.Grid[size_t(c)][size_t(r)] = 1; // the upper two thirds are wall
+    scene.Grid[20][25] = 2;
+
+    scene.Functions = {
+        ScriptFunction("start",
+                       {
+                           ScriptCommand(23, {0}),                     // control off for the intro
+                           ScriptCommand(18, {1, 3, 1, 0, 0}),         // intro running, counters 0
+                           ScriptCommand(20, {5}, {"skip"}),           // space skips the intro
+                           ScriptCommand(14, {}, {"tick"}),
+                           ScriptCommand(16, {0}, {"setup"}),
+                           ScriptCommand(15, {500}),
+                           ScriptCommand(17, {3000, 0}, {"intro done"}),
+                           ScriptCommand(12, {1}),                     // Esc may open the menu
+                       }),
+        ScriptFunction("setup",
+                       {
+                           ScriptCommand(19, {2, 1, 1}),
+                           ScriptCommand(44, {3, 3, 10}), // a random mood for the location
+                           ScriptCommand(16, {2}, {"setup"}),
+                       }),
+        ScriptFunction("tick", {ScriptCommand(19, {4, 1, 1})}),
+        ScriptFunction("intro done",
+                       {
+                           ScriptCommand(18, {1, 1, 0}),
+                           ScriptCommand(14, {}, {""}),
+                           ScriptCommand(23, {1}),
+                       }),
+        ScriptFunction("skip",
+                       {
+                           ScriptCommand(17, {0, 3}, {"intro done"}),
+                           ScriptCommand(17, {0, 0}, {"intro done"}),
+                       }),
+    };
+
+    const std::filesystem::path dir = std::filesystem::path(folder) / "SCENE";
+    std::filesystem::create_directories(dir);
+    const std::vector<uint8_t> bytes = SceneFileWrite(scene);
+    std::ofstream out(dir / "init.zel", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
