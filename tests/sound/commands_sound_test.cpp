@@ -6,7 +6,11 @@
 #include "game/engine/zelScene/record.h"
 #include "game/engine/zelScene/subtitles.h"
 #include "tests/engine/scene_fixture.h"
+#include "tests/engine/script_fixture.h"
+#include "game/engine/zelScene/files.h"
+#include "game/platform/files.h"
 #include "tools/formats/font.h"
+#include "tools/formats/sample.h"
 #include "tools/formats/scene.h"
 #include "tools/formats/sound.h"
 #include "tools/formats/vkp.h"
@@ -266,6 +270,26 @@ TEST_F(CommandFixture, ImmediateSwitchLoadsTheSceneInsideTheCommand)
     EXPECT_EQ(scene.PrevSceneName, "room.zel");
     EXPECT_FALSE(scene.InstantSwitch);
     EXPECT_TRUE(scene.FadeIn);
+}
+
+TEST_F(CommandFixture, SampleStartScenePlaysItsSound)
+{
+    WriteSampleScene(".");
+    WriteSampleSound(".");
+    SoundLoadComments(scene.Sound, "comments.dat");
+    SceneLoad(scene, "init.zel");
+    EXPECT_EQ(scene.Sound.BankName, "SFX\\start.bnk");
+    EXPECT_EQ(scene.MusicGroup, MusicFindGroup(scene.Sound.Music, "day"));
+    EXPECT_EQ(scene.MenuMusicGroup, MusicFindGroup(scene.Sound.Music, "menu"));
+    EXPECT_TRUE(scene.Sound.Slots[0].Positional);
+    EXPECT_TRUE(scene.Sound.Slots[1].DayNight);
+    EXPECT_FALSE(scene.SubtitleShown);
+    TickScript(scene, 0.6f); // the intro's first wait
+    std::string shown = HudStringGetText(*scene.SubtitleText);
+    std::replace(shown.begin(), shown.end(), kHudLineBreak, ' ');
+    EXPECT_EQ(Cp1251ToUtf8(shown), "Добрый вечер! Я давно ждал вас у этой двери.");
+    EXPECT_TRUE(scene.SubPanel->Visible);
+    EXPECT_GT(scene.Wait, 0);
 }
 
 } // namespace
