@@ -21,6 +21,10 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     for src in fuzz/*_fuzz.cpp; do
         name=$(basename "$src" .cpp)
         cmake --build build-fuzz -j "$jobs" --target "$name"
-        "build-fuzz/bin/$name" -max_total_time=20 -max_len=8192 -print_final_stats=0
+        # New inputs go to a scratch copy of the target's seed corpus, not into the repository.
+        corpus=$(mktemp -d)
+        [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus"
+        "build-fuzz/bin/$name" -max_total_time=20 -max_len=8192 -print_final_stats=0 "$corpus"
+        rm -rf "$corpus"
     done
 fi
