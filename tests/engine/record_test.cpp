@@ -7,7 +7,7 @@ TEST(SceneCreate, BuildsTheRootChildrenInDrawingOrderAndSetsTheDefaults)
     SceneFixture f;
     TzelScene& s = f.S();
     const TSceneNode* order[] = {s.Layers[0], s.Layers[1], s.Layers[2], s.FadeSprite, s.SubPanel,
-                                 s.MenuRoot,  s.Cursor,    s.HeldItemSprite, s.WalkMarker};
+                                 s.Inventory.Root, s.MenuRoot, s.Cursor, s.HeldItemSprite, s.WalkMarker};
     int32_t last = -1;
     for (const TSceneNode* node : order) {
         ASSERT_NE(node, nullptr);
