@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/formats/caption.h"
+#include "tools/formats/font.h"
 #include "tools/formats/sample.h"
 #include "tools/formats/sound.h"
 
@@ -45,19 +46,21 @@ struct WorkFolder {
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path / name); }
 
-    // The two tables the scene record reads when it is created: item captions and subtitles.
+    // The tables the scene record reads when it is created: item captions, font widths and
+    // subtitles.
     void WriteSceneTables() const
     {
         Write("caption.inv", CaptionFileBytes({}));
+        Write("fnt1.dat", FontWidthFile(FontMakeSheet(256)));
         Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
     }
-    // Everything the game opens at start: the sample packs, start scene and captions, and the
-    // subtitle table.
+    // The bundled sample game: everything the game opens at start.
     void WriteStartFiles() const
     {
         WriteSamplePacks(Path.string());
         WriteSampleScene(Path.string());
         WriteSampleInventory(Path.string());
-        Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
+        WriteSampleLocation(Path.string());
+        WriteSampleSound(Path.string());
     }
 };
