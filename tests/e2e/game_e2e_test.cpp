@@ -1,5 +1,6 @@
 // The real program under a virtual X server: started in a game folder as a user would start it,
 // driven with real key presses, closed with Alt+F4.
+#include "game/platform/scenegraph.h"
 #include "game/platform/stream.h"
 #include "tools/formats/sound.h"
 
@@ -43,9 +44,13 @@ struct RunResult {
     std::string Log; // standard error of the game
 };
 
+constexpr int kShots = 3;
+
 // Starts the game in folder on an 800 x 600 screen, waits for its window, lets it run for the
-// given seconds, presses Print Screen, grabs the whole screen into "screen.rgba" and closes the
-// window with Alt+F4.
+// given seconds, then presses Print Screen kShots times, grabbing the whole screen just before
+// and just after each press into "before<k>.rgba" and "after<k>.rgba", and closes the window with
+// Alt+F4. The scene animates, so a screenshot can only be compared with a screen grabbed close to
+// it.
 RunResult RunGame(const fs::path& folder, double settleSeconds)
 {
     const fs::path script = folder / "run.sh";
@@ -60,9 +65,12 @@ RunResult RunGame(const fs::path& folder, double settleSeconds)
                           << "' 2>game.log & pid=$!\n"
                           << "for i in $(seq 100); do xdotool search --pid $pid >/dev/null 2>&1 && break; sleep 0.1; done\n"
                           << "sleep " << settleSeconds << "\n"
-                          << "xdotool key Print\n"
-                          << "for i in $(seq 50); do [ -f screen_0000.bmp ] && break; sleep 0.1; done\n"
-                          << "/usr/bin/import -window root -depth 8 rgba:screen.rgba\n"
+                          << "for k in $(seq 0 " << kShots - 1 << "); do\n"
+                          << "  /usr/bin/import -window root -depth 8 rgba:before$k.rgba\n"
+                          << "  xdotool key Print\n"
+                          << "  for i in $(seq 50); do [ -f screen_000$k.bmp ] && break; sleep 0.02; done\n"
+                          << "  /usr/bin/import -window root -depth 8 rgba:after$k.rgba\n"
+                          << "done\n"
                           << "xdotool keydown alt key F4 keyup alt\n"
                           << "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
                           << "kill -0 $pid 2>/dev/null && kill $pid\n"
@@ -93,6 +101,48 @@ bool WriteSampleGame(const fs::path& folder)
     return true;
 }
 
+// A 32-bit bottom-up BMP as RGBA rows top-down; an empty picture when it is anything else.
+TImage ReadBmp32(std::vector<uint8_t> bytes)
+{
+    TImage image;
+    Stream bmp(std::move(bytes));
+    if (bmp.Size() < 54 || bmp.ReadByte() != 'B' || bmp.ReadByte() != 'M')
+        return image;
+    bmp.Seek(10);
+    const uint32_t offset = bmp.ReadUInt32();
+    bmp.Seek(18);
+    const int32_t width = bmp.ReadInt32();
+    const int32_t height = bmp.ReadInt32();
+    bmp.ReadUInt16();
+    if (bmp.ReadUInt16() != 32 || width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return image;
+    bmp.Seek(offset);
+    bmp.Require(size_t(width) * size_t(height) * 4);
+    image.Width = width;
+    image.Height = height;
+    image.Rgba.resize(size_t(width) * size_t(height) * 4);
+    for (int32_t y = height - 1; y >= 0; --y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* px = &image.Rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            px[2] = bmp.ReadByte();
+            px[1] = bmp.ReadByte();
+            px[0] = bmp.ReadByte();
+            px[3] = bmp.ReadByte();
+        }
+    return image;
+}
+
+// Whether the picture shows the same colours as a grabbed screen (RGBA, alpha not compared).
+bool SameColours(const TImage& picture, const std::vector<uint8_t>& screen)
+{
+    if (screen.size() != picture.Rgba.size())
+        return false;
+    for (size_t i = 0; i < screen.size(); i += 4)
+        if (screen[i] != picture.Rgba[i] || screen[i + 1] != picture.Rgba[i + 1] || screen[i + 2] != picture.Rgba[i + 2])
+            return false;
+    return true;
+}
+
 struct Folder {
     fs::path Path = fs::temp_directory_path() / ("zel_e2e_" + std::to_string(::getpid()) + "_" +
                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -116,36 +166,20 @@ TEST(GameE2E, ScreenshotOfTheSampleGameIsTheScreenPixelForPixel)
     const RunResult run = RunGame(folder.Path, 2.0);
     EXPECT_EQ(run.ExitCode, 0) << run.Log;
 
-    ASSERT_TRUE(fs::exists(folder.Path / "screen_0000.bmp")) << run.Log;
-    EXPECT_FALSE(fs::exists(folder.Path / "screen_0001.bmp"));
-    Stream bmp(ReadBytes(folder.Path / "screen_0000.bmp"));
-    ASSERT_GE(bmp.Size(), 54u + 800u * 600u * 4u);
-    EXPECT_EQ(bmp.ReadByte(), 'B');
-    EXPECT_EQ(bmp.ReadByte(), 'M');
-    bmp.Seek(10);
-    const uint32_t offset = bmp.ReadUInt32();
-    bmp.Seek(18);
-    ASSERT_EQ(bmp.ReadInt32(), 800);
-    const int32_t height = bmp.ReadInt32();
-    ASSERT_EQ(height, 600); // rows bottom-up
-    bmp.ReadUInt16();
-    ASSERT_EQ(bmp.ReadUInt16(), 32);
-
-    // The screen as the X server shows it, RGBA rows top-down.
-    const std::vector<uint8_t> screen = ReadBytes(folder.Path / "screen.rgba");
-    ASSERT_EQ(screen.size(), 800u * 600u * 4u);
-    size_t different = 0;
-    for (int32_t y = 0; y < 600; ++y) {
-        bmp.Seek(offset + size_t(599 - y) * 800 * 4);
-        for (int32_t x = 0; x < 800; ++x) {
-            const uint8_t b = bmp.ReadByte(), g = bmp.ReadByte(), r = bmp.ReadByte();
-            bmp.ReadByte();
-            const uint8_t* px = &screen[(size_t(y) * 800 + size_t(x)) * 4];
-            if (px[0] != r || px[1] != g || px[2] != b)
-                ++different;
-        }
+    // Each press wrote the next number; each picture is 800 x 600 at 32 bits and equals the screen
+    // as grabbed just before or just after it for at least one of the presses.
+    EXPECT_FALSE(fs::exists(folder.Path / ("screen_000" + std::to_string(kShots) + ".bmp")));
+    bool matched = false;
+    for (int k = 0; k < kShots; ++k) {
+        const std::string name = "screen_000" + std::to_string(k) + ".bmp";
+        ASSERT_TRUE(fs::exists(folder.Path / name)) << run.Log;
+        const TImage shot = ReadBmp32(ReadBytes(folder.Path / name));
+        ASSERT_EQ(shot.Width, 800);
+        ASSERT_EQ(shot.Height, 600);
+        for (const char* grab : {"before", "after"})
+            matched = matched || SameColours(shot, ReadBytes(folder.Path / (grab + std::to_string(k) + ".rgba")));
     }
-    EXPECT_EQ(different, 0u);
+    EXPECT_TRUE(matched);
 }
 
 TEST(GameE2E, MissingStartSceneShowsTheFileErrorAndStandsStill)
