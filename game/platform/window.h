@@ -55,5 +55,10 @@ bool WindowPushEvent(const TWindowEvent& event);
 // Whether the system cursor is shown now.
 bool WindowSystemCursorShown();
 
+// Makes this process open its windows on the offscreen video driver (GL without a display) unless
+// SDL_VIDEODRIVER names another; for tests and benchmarks. Unlike setting that variable, it does not
+// reach the programs this process starts, such as a game run under a virtual X server.
+void WindowPreferHeadless();
+
 // The screen saver (and display power saving) is off while the game runs and back on at exit.
 void ScreenSaverSetEnabled(bool enabled);

@@ -104,7 +104,7 @@ TEST_F(WindowEvents, CursorFollowsTheInputState)
 
 TEST(Window, ReportsWhenOpenGLCannotBeInitialised)
 {
-    // The dummy video driver has no GL at all.
+    // The dummy video driver has no GL at all; the variable wins over the headless preference.
     const char* const old = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = old != nullptr ? old : "";
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -196,6 +196,8 @@ void WindowPumpEvents(TGameWindow& window, TInputState& input)
     }
 }
 
+void WindowPreferHeadless() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); }
+
 void ScreenSaverSetEnabled(bool enabled)
 {
     if (enabled)
