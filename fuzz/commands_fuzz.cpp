@@ -23,23 +23,23 @@ std::unique_ptr<TzelScene> LoadedScene(SceneWorld& world)
 {
     SceneFile file;
     file.Title = "fuzz";
-    file.Grid.resize(60);
-    file.Grid[2][20] = 2;
-    for (int r = 0; r < 10; ++r)
-        file.Grid[30][size_t(r)] = 1;
-    SceneFileObject hero;
+    file.Grid = MakeSceneGrid(60);
+    file.Grid.Set(2, 20, 2);
+    for (int32_t r = 0; r < 10; ++r)
+        file.Grid.Set(30, r, 1);
+    SceneObjectSpec hero;
     hero.Name = "hero";
     hero.Width = 64;
     hero.Height = 128;
     hero.Circles = {{40, 400, 20}};
-    SceneFileObject box = hero;
+    SceneObjectSpec box = hero;
     box.Name = "box";
     box.Layer = 2;
     box.X = 300;
     box.Circles = {{300, 400, 30}, {320, 380, 5}};
     file.Objects = {hero, box};
     file.Areas = {{100, 100, 300, 400, 1, 2}, {50, 50, 310, 410, 0, 3}};
-    file.Roads = {{{{2, 20}, {10, 20}, {10, 25}, {40, 25}}}};
+    file.Roads = {{{2, 20}, {10, 20}, {10, 25}, {40, 25}}};
     file.Functions = {ScriptFunction("start", {ScriptCommand(18, {0, 2, 1, 2}), ScriptCommand(1, {}, {"hero"})}),
                       ScriptFunction("a", {ScriptCommand(19, {1, 1, 1}), ScriptCommand(15, {100})}),
                       ScriptFunction("b", {ScriptCommand(39, {0}), ScriptCommand(19, {2, 1, 1})}),

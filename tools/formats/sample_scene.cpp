@@ -12,11 +12,10 @@ void WriteSampleScene(const std::string& folder)
     SceneFile scene;
     scene.Title = "init";
     scene.Description = "Start scene";
-    scene.Grid.resize(40);
-    for (int c = 0; c < 40; ++c)
-        for (int r = 0; r < 20; ++r)
-            scene.Grid[size_t(c)][size_t(r)] = 1; // the upper two thirds are wall
-    scene.Grid[20][25] = 2;
+    for (int32_t c = 0; c < 40; ++c)
+        for (int32_t r = 0; r < 20; ++r)
+            scene.Grid.Set(c, r, 1); // the upper two thirds are wall
+    scene.Grid.Set(20, 25, 2);
 
     scene.Functions = {
         ScriptFunction("start",
