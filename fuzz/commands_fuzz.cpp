@@ -23,10 +23,10 @@ std::unique_ptr<TzelScene> LoadedScene(SceneWorld& world)
 {
     SceneFile file;
     file.Title = "fuzz";
-    file.Grid = MakeSceneGrid(60);
-    file.Grid.Set(2, 20, 2);
-    for (int32_t r = 0; r < 10; ++r)
-        file.Grid.Set(30, r, 1);
+    file.Grid.resize(60);
+    file.Grid[2][20] = 2;
+    for (size_t r = 0; r < 10; ++r)
+        file.Grid[30][r] = 1;
     SceneObjectSpec hero;
     hero.Name = "hero";
     hero.Width = 64;
@@ -39,7 +39,7 @@ std::unique_ptr<TzelScene> LoadedScene(SceneWorld& world)
     box.Circles = {{300, 400, 30}, {320, 380, 5}};
     file.Objects = {hero, box};
     file.Areas = {{100, 100, 300, 400, 1, 2}, {50, 50, 310, 410, 0, 3}};
-    file.Roads = {{{2, 20}, {10, 20}, {10, 25}, {40, 25}}};
+    file.Roads = {{{{2, 20}, {10, 20}, {10, 25}, {40, 25}}}};
     file.Functions = {ScriptFunction("start", {ScriptCommand(18, {0, 2, 1, 2}), ScriptCommand(1, {}, {"hero"})}),
                       ScriptFunction("a", {ScriptCommand(19, {1, 1, 1}), ScriptCommand(15, {100})}),
                       ScriptFunction("b", {ScriptCommand(39, {0}), ScriptCommand(19, {2, 1, 1})}),

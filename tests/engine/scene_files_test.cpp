@@ -23,11 +23,11 @@ SceneFile SampleScene()
     door.Layer = 2;
     door.Name = "door";
     f.Objects = {clock, door};
-    f.Grid = MakeSceneGrid(41);
-    f.Grid.Set(3, 7, 1);
-    f.Grid.Set(40, 29, 2);
+    f.Grid.resize(41);
+    f.Grid[3][7] = 1;
+    f.Grid[40][29] = 2;
     f.Areas = {{100, 50, 400, 300, 1, 2}};
-    f.Roads = {{{1, 2}, {3, 4}, {5, 6}}, {}};
+    f.Roads = {{{{1, 2}, {3, 4}, {5, 6}}}, {}};
     f.Functions = {ScriptFunction("start", {SetVar(1, 11), WaitMs(1000), SetVar(2, 22)}),
                    ScriptFunction("other", {AddVar(3, 1)})};
     return f;

@@ -12,10 +12,10 @@ void WriteSampleScene(const std::string& folder)
     SceneFile scene;
     scene.Title = "init";
     scene.Description = "Start scene";
-    for (int32_t c = 0; c < 40; ++c)
-        for (int32_t r = 0; r < 20; ++r)
-            scene.Grid.Set(c, r, 1); // the upper two thirds are wall
-    scene.Grid.Set(20, 25, 2);
+    for (auto& column : scene.Grid)
+        for (size_t r = 0; r < 20; ++r)
+            column[r] = 1; // the upper two thirds are wall
+    scene.Grid[20][25] = 2;
 
     scene.Functions = {
         ScriptFunction("start",

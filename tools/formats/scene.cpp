@@ -15,11 +15,21 @@ std::vector<uint8_t> SceneFileFrame(std::string_view title, std::string_view des
 
 std::vector<uint8_t> SceneFileWrite(const SceneFile& scene)
 {
+    SceneGridSpec grid = MakeSceneGrid(int32_t(scene.Grid.size()));
+    for (size_t c = 0; c < scene.Grid.size(); ++c)
+        for (size_t r = 0; r < scene.Grid[c].size(); ++r)
+            grid.Cells[c * 30 + r] = scene.Grid[c][r];
+    std::vector<std::vector<SceneRoadPointSpec>> roads;
+    for (const auto& road : scene.Roads) {
+        auto& points = roads.emplace_back();
+        for (const auto& p : road.Points)
+            points.push_back({p[0], p[1]});
+    }
     Stream records;
     WriteSceneObjects(records, scene.Objects);
-    WriteSceneGrid(records, scene.Grid);
+    WriteSceneGrid(records, grid);
     WriteSceneAreas(records, scene.Areas);
-    WriteSceneRoads(records, scene.Roads);
+    WriteSceneRoads(records, roads);
     return SceneFileFrame(scene.Title, scene.Description, records, scene.Functions);
 }
 

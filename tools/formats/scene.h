@@ -7,19 +7,24 @@
 #include "game/engine/zelAddLoc.h"
 #include "game/platform/stream.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+struct SceneFileRoad {
+    std::vector<std::array<int32_t, 2>> Points; // cell column, cell row
+};
+
 struct SceneFile {
     std::string Title;
     std::string Description;
     std::vector<SceneObjectSpec> Objects;
-    SceneGridSpec Grid = MakeSceneGrid(40);
+    std::vector<std::array<int32_t, 30>> Grid = std::vector<std::array<int32_t, 30>>(40); // columns, rows top-down
     std::vector<SceneAreaSpec> Areas;
-    std::vector<std::vector<SceneRoadPointSpec>> Roads;
+    std::vector<SceneFileRoad> Roads;
     std::vector<TzelFunction> Functions;
 };
 
