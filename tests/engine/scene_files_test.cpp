@@ -324,6 +324,7 @@ TEST(SceneState, ResetStateSetsThePerSceneDefaults)
 TEST_F(SceneFolder, SampleStartScenePlaysItsIntro)
 {
     WriteSampleScene(".");
+    WriteSampleSound("."); // the start scene loads the sample sound bank
     auto scene = NewLayeredScene();
     SceneLoad(*scene, "init.zel");
     EXPECT_FALSE(scene->ControlOn);

@@ -1,18 +1,29 @@
 #include "objects_fixture.h"
+#include "game/engine/zelScene/facing.h"
+#include "game/engine/zelScene/script.h"
+#include "game/engine/texture.h"
+#include "game/engine/zelScene/files.h"
+#include "game/platform/files.h"
+#include "tools/formats/sample.h"
+#include "work_folder.h"
 #include "tools/formats/scene_records.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// One game tick of the parts that move the player: objects first, then the walk step.
+// One game tick of the parts that move the player: objects first, then the wait, the walk step and
+// the turn queue.
 void Tick(ObjectsFixture& f, float dt)
 {
     for (int32_t i = 0; i < f.Scene.ObjectCount; ++i) {
         ObjectTickAnimation(f.Scene, i, dt);
         ObjectTickMotion(f.Scene, i, dt);
     }
+    // The game tick's player steps: a turn holds the walk through the script wait.
+    ScriptTickWait(f.Scene, dt);
     WalkStep(f.Scene, dt);
+    TurnQueueTick(f.Scene, dt);
 }
 
 void SetPath(TzelScene& scene, std::initializer_list<TWaypoint> points)
@@ -88,10 +99,11 @@ TEST(WalkApplyPerspective, HorizontalBandScalesAndRotates)
     EXPECT_EQ(off.Player().Props[kPropRotation], 33);
 }
 
-TEST(WalkStep, SnapsOntoEachWaypointAndStandsThereForOneTick)
+TEST(WalkStep, SnapsOntoEachWaypointAndStandsThereThroughTheTurn)
 {
     ObjectsFixture f;
     f.AddPlayer(100, 100);
+    f.Scene.Direction = 1; // already facing right: the first leg needs no turn
     f.Scene.ControlOnSaved = true;
     SetPath(f.Scene, {{200, 100}, {200, 300}});
     WalkStart(f.Scene);
@@ -108,13 +120,18 @@ TEST(WalkStep, SnapsOntoEachWaypointAndStandsThereForOneTick)
     EXPECT_EQ(f.Player().Props[kPropSpeed], 0);
     EXPECT_EQ(f.Player().Props[kPropHeading], 270);
 
-    Tick(f, 0.05f); // stands: the objects moved before the walk step set the speed
-    EXPECT_EQ(f.Player().Props[kPropY], 100);
-    // With no perspective band on, the speed is only worked out at the start of the walk and
-    // after a wait: the second leg goes on at the first one's.
-    EXPECT_FLOAT_EQ(f.Player().Props[kPropSpeed], 150);
+    // Facing down takes a turn; its frames hold the player on the waypoint through the wait.
+    EXPECT_EQ(f.Scene.Direction, 3);
+    EXPECT_FLOAT_EQ(f.Scene.Wait, 0.12f);
+    while (f.Scene.Wait > 0 && ticks < 100) {
+        Tick(f, 0.05f);
+        EXPECT_EQ(f.Player().Props[kPropY], 100);
+        ++ticks;
+    }
+    // The wait's last tick works the speed out again for the new heading: straight down, half.
+    EXPECT_FLOAT_EQ(f.Player().Props[kPropSpeed], 75);
     Tick(f, 0.05f);
-    EXPECT_FLOAT_EQ(f.Player().Props[kPropY], 107.5f);
+    EXPECT_FLOAT_EQ(f.Player().Props[kPropY], 103.75f);
 
     while (f.Scene.Walking && ticks < 200) {
         Tick(f, 0.05f);
@@ -132,6 +149,7 @@ TEST(WalkStep, AWaitHoldsTheWalkAndItGoesOnAtFullSpeed)
 {
     ObjectsFixture f;
     f.AddPlayer(100, 100);
+    f.Scene.Direction = 1; // facing the way it walks: no turn
     SetPath(f.Scene, {{400, 100}});
     WalkStart(f.Scene);
     Tick(f, 0.05f);
@@ -211,15 +229,12 @@ TEST(WalkFindPath, AClickedCellIsReachedAlongItsWaypoints)
 
 TEST(SampleLocation, ThePlayerStartsOnItsCellAndWalksAroundThePond)
 {
-    Stream out;
-    WriteSampleLocationRecords(out);
-    Stream in(out.TakeBytes());
+    Stream in(SampleLocationSceneFile());
     ObjectsFixture f;
-    SceneReadObjects(f.Scene, in);
-    SceneReadGrid(f.Scene, in);
-    SceneReadAreas(f.Scene, in);
-    SceneReadRoads(f.Scene, in);
-    EXPECT_EQ(in.Remaining(), 0u);
+    SceneReadFile(f.Scene, in);
+    EXPECT_EQ(f.Scene.ObjectCount, 5);
+    EXPECT_EQ(f.Scene.AreaCount, 3);
+    EXPECT_EQ(f.Scene.GridColumns, 60);
 
     PlayerSet(f.Scene, "hero");
     ASSERT_GE(f.Scene.Player, 0);
@@ -235,4 +250,26 @@ TEST(SampleLocation, ThePlayerStartsOnItsCellAndWalksAroundThePond)
         Tick(f, 0.02f);
     EXPECT_EQ(f.Player().Props[kPropX], 700);
     EXPECT_EQ(f.Player().Props[kPropY], 460);
+}
+
+TEST(SampleLocation, EveryStartMaterialIsInThePacksAndTheLampFlickers)
+{
+    WorkFolder folder;
+    WriteSampleLocation(".");
+    WriteSamplePacks(".");
+    ObjectsFixture f;
+    PackLoadFromFile(f.Scene.ObjectMaterials, "GFX\\court.vkp");
+    PackLoadFromFile(f.Scene.PlayerMaterials, "GFX\\person.vkp");
+    Stream in = GameFileRead("SCENE\\court.zel");
+    SceneReadFile(f.Scene, in);
+    for (int32_t i = 0; i < f.Scene.ObjectCount; ++i) {
+        const TzelMatLib& pack = f.Obj(i).Name == "hero" ? f.Scene.PlayerMaterials : f.Scene.ObjectMaterials;
+        EXPECT_GE(PackFindEntry(pack, f.Obj(i).Sprite->MaterialName), 0) << f.Obj(i).Name.Str();
+    }
+    const int32_t lamp = ObjectFind(f.Scene, "lamp");
+    f.Obj(lamp).Animating = true;
+    Tick(f, 0.05f);
+    Tick(f, 0.05f);
+    Tick(f, 0.05f); // past the 120 ms of the first flame
+    EXPECT_EQ(f.Obj(lamp).Sprite->MaterialName, "lamp_1");
 }

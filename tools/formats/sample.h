@@ -1,10 +1,18 @@
 // The writers of the bundled sample game, one per topic; make_sample_data calls them in turn.
+// The parts of the bundled sample game folder, one writer per topic.
 #pragma once
 
 #include <string>
 
+struct SceneFile;
+struct TVkpFile;
+
 void WriteSamplePacks(const std::string& folder);
 void WriteSampleScene(const std::string& folder);
 void WriteSampleInventory(const std::string& folder);
+// The item, panel, cursor and screen-button pictures of the interface pack.
+void SampleAddInventoryPictures(TVkpFile& pack);
+// The start scene's items, areas, key bindings, conversation and the way into the cut scene.
+void SampleAddInventoryScript(SceneFile& scene);
 void WriteSampleLocation(const std::string& folder);
 void WriteSampleSound(const std::string& folder);

@@ -127,6 +127,7 @@ void WriteSamplePacks(const std::string& folder)
     TVkpEntry fnt = SampleTga("fnt1", font.Texture, true);
     fnt.Settings.MinNearest = true;
     system.Tgas.push_back(std::move(fnt));
+    SampleAddInventoryPictures(system);
     SampleWriteFile(root / "system.vkp", VkpWrite(system));
     SampleWriteFile(root / "fnt1.dat", FontWidthFile(font));
 
