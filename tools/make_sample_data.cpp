@@ -16,5 +16,6 @@ int main(int argc, char** argv)
     WriteSampleScene(argv[1]);
     WriteSampleInventory(argv[1]);
     WriteSampleLocation(argv[1]);
+    WriteSampleSound(argv[1]);
     return 0;
 }

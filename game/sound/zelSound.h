@@ -158,3 +158,17 @@ void MusicPlayNext(TzelBackMusic& music);
 void MusicFadeOutAll(TzelBackMusic& music);
 void MusicStartVoice(TzelBackMusic& music, int32_t index);
 void MusicTick(TzelBackMusic& music, float dt);
+
+// --- Sound blocks of save games ------------------------------------------------------------------
+
+constexpr size_t kSaveSlotBytes = 39;
+
+// The remembered sequence groups, the current bank's included with its live positions.
+void SoundSaveSeqGroups(TzelSound& sound, Stream& out);
+// The eight effect slots with what the library says of their channels now.
+void SoundSaveSlots(TzelSound& sound, Stream& out);
+// Replaces the groups with the saved ones and takes the current bank's positions from them. A
+// short or damaged block raises ReadError.
+void SoundLoadSeqGroups(TzelSound& sound, Stream& in);
+// Stops every slot and starts again those saved as playing, at their saved position and volume.
+void SoundLoadSlots(TzelSound& sound, Stream& in);

@@ -289,6 +289,13 @@ TEST_F(Renderer, TexturesUploadAgainOnlyWhenTheirPictureChanges)
     m.TextureFormat = TTextureFormat::RGBA;
     Draw();
     EXPECT_EQ(renderer.Uploads, 4u);
+
+    // A rebuilt library frees the old pictures, and with them their textures.
+    lib.Materials.clear();
+    Draw();
+    EXPECT_TRUE(renderer.Textures.empty());
+    TextureMaterial(lib, "t", Solid(0, 0, 255));
+    ExpectPixel(Draw(), 16, 16, {0, 0, 255}, 0);
 }
 
 TEST_F(Renderer, MipmapsAverageAShrunkenPicture)
@@ -307,6 +314,20 @@ TEST_F(Renderer, MipmapsAverageAShrunkenPicture)
     m.MinFilter = TMinFilter::Nearest;
     const TRgb nearest = At(Draw(), 16, 16);
     EXPECT_TRUE(nearest.R == 0 || nearest.R == 255) << nearest.R;
+}
+
+TEST_F(Renderer, LinearMagnificationBlendsNeighbouringTexels)
+{
+    TGLLibMaterial& m = TextureMaterial(lib, "t", Picture(2, 1, {0, 0, 0, 255, 255, 255, 255, 255}));
+    Sprite("t", 16, 16, 16, 4); // pixels 8..23; the texel centres fall on 12 and 20
+    m.MagFilter = TMagFilter::Linear;
+    TImage frame = Draw();
+    EXPECT_NEAR(At(frame, 16, 16).R, 128, 20);
+    EXPECT_LT(At(frame, 13, 16).R, At(frame, 15, 16).R);
+    m.MagFilter = TMagFilter::Nearest;
+    frame = Draw();
+    ExpectPixel(frame, 15, 16, {0, 0, 0}, 0);
+    ExpectPixel(frame, 16, 16, {255, 255, 255}, 0);
 }
 
 TEST_F(Renderer, ImageAlphaCutsOutTransparentPixels)

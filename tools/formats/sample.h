@@ -8,3 +8,4 @@ void WriteSamplePacks(const std::string& folder);
 void WriteSampleScene(const std::string& folder);
 void WriteSampleInventory(const std::string& folder);
 void WriteSampleLocation(const std::string& folder);
+void WriteSampleSound(const std::string& folder);

@@ -57,7 +57,8 @@ void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
 
 } // namespace
 
-std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& frames, int32_t channels, int32_t rate)
+std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& frames, int32_t channels, int32_t rate,
+                                    int64_t claimedFrames)
 {
     std::vector<uint8_t> out;
     vorbis_info vi;
@@ -105,6 +106,8 @@ std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& frames, int32_t ch
             vorbis_bitrate_addblock(&vb);
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&vd, &packet)) {
+                if (packet.e_o_s && claimedFrames >= 0)
+                    packet.granulepos = claimedFrames;
                 ogg_stream_packetin(&os, &packet);
                 while (ogg_stream_pageout(&os, &page) != 0) {
                     AppendPage(out, page);

@@ -29,8 +29,10 @@ std::vector<uint8_t> WriteSubtitleTable(const std::vector<std::string>& entries)
 // A tone of the given length: a sine at hz with the peak amplitude (0..1), 44100 Hz.
 std::vector<float> MakeTone(int32_t ms, float hz, float amplitude, int32_t rate = 44100);
 
-// OGG Vorbis of mono or stereo (interleaved) float frames, at the highest quality.
-std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& frames, int32_t channels, int32_t rate);
+// OGG Vorbis of mono or stereo (interleaved) float frames. A claimed frame count of 0 or more is
+// written into the last packet in place of the true one, as a damaged file would.
+std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& frames, int32_t channels, int32_t rate,
+                                    int64_t claimedFrames = -1);
 
 // 16-bit PCM WAV of mono or stereo (interleaved) float frames.
 std::vector<uint8_t> WriteWav(const std::vector<float>& frames, int32_t channels, int32_t rate);

@@ -138,7 +138,7 @@ void SceneResetState(TzelScene& scene)
     scene.ControlOn = true;
     scene.ControlOnSaved = true;
     scene.TickFunction = -1;
-    // Later: the inventory's HeldItem := -1
+    scene.Inventory.HeldItem = -1;
     scene.Loaded = false;
     scene.ClickCooldown = -1;
     scene.SubtitleShown = false;
@@ -154,7 +154,8 @@ void SceneResetState(TzelScene& scene)
     SetVisible(scene.Cursor, true);
     SetVisible(scene.HeldItemSprite, false);
     InputClearMouse(scene);
-    // Later: the inventory's Root shown and InventoryRefresh (Inventory)
+    InventorySetVisible(scene.Inventory, true);
+    InventoryRefresh(scene.Inventory);
     // Later: the subtitle text set to the empty text
     SetVisible(scene.SubPanel, false);
 }

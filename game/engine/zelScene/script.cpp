@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include "facing.h"
 #include "record.h"
 
 #include "../../platform/random.h"
@@ -154,7 +155,7 @@ void ScriptTickWait(TzelScene& scene, float dt)
             // Later: PlayerSetAnimation (scene, StandAnimations[3], true)
             scene.IdleAfterWait = false;
         }
-        // Later: WalkUpdateFacing (scene)
+        WalkUpdateFacing(scene);
     }
 }
 

@@ -56,7 +56,7 @@ void WalkStart(TzelScene& scene)
     player.Props[kPropSpeed] = scene.WalkSpeedNow;
     scene.WaypointIndex = 0;
     player.Animating = true;
-    // Later: WalkUpdateFacing(scene)
+    WalkUpdateFacing(scene);
     scene.Walking = true;
     scene.ArrivalDone = false;
     scene.ControlOn = false;
@@ -97,7 +97,7 @@ void WalkStep(TzelScene& scene, float dt)
             const TWaypoint& next = scene.Waypoints[size_t(scene.WaypointIndex)];
             player.Props[kPropHeading] = SceneAngleTo(x, y, float(next.X), float(next.Y));
             player.Props[kPropSpeed] = 0; // stands on the waypoint for this tick
-            // Later: WalkUpdateFacing(scene)
+            WalkUpdateFacing(scene);
         } else {
             WalkEnd(scene, player);
             scene.ControlOn = scene.ControlOnSaved;

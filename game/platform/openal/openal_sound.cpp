@@ -21,6 +21,14 @@ namespace {
 
 // No sample decodes to more than this; a damaged file that claims more is cut there.
 constexpr int64_t kMaxFrames = int64_t(TOpenALSoundLibrary::kRate) * 60 * 15;
+// Nor to more frames per byte of its file than this: real files, silence included, stay far
+// below, while a small file that lies about its length cannot make us hold much memory.
+constexpr int64_t kMaxFramesPerByte = 256;
+
+int64_t FrameLimit(const std::vector<uint8_t>& bytes)
+{
+    return std::min(kMaxFrames, int64_t(bytes.size()) * kMaxFramesPerByte);
+}
 // Channels alive at once; a start beyond that gives channel 0. The engine needs about a dozen.
 constexpr size_t kMaxChannels = 96;
 
@@ -87,7 +95,7 @@ bool OggProbe(const std::vector<uint8_t>& bytes, OggHeader& header)
     if (ok) {
         header.Channels = info->channels;
         header.Rate = int32_t(info->rate);
-        header.Frames = std::min<int64_t>(total, kMaxFrames);
+        header.Frames = std::min<int64_t>(total, FrameLimit(bytes));
     }
     ov_clear(&vf);
     return ok;
@@ -109,9 +117,10 @@ TDecodedSound SoundDecodeOgg(const std::vector<uint8_t>& bytes)
     }
     out.Channels = info->channels;
     out.Rate = int32_t(info->rate);
+    const int64_t limit = FrameLimit(bytes);
     const ogg_int64_t total = ov_pcm_total(&vf, -1);
     if (total > 0)
-        out.Frames.reserve(size_t(std::min<int64_t>(total, kMaxFrames)) * size_t(out.Channels));
+        out.Frames.reserve(size_t(std::min<int64_t>(total, limit)) * size_t(out.Channels));
     char buffer[8192];
     int section = 0;
     for (;;) {
@@ -128,8 +137,10 @@ TDecodedSound SoundDecodeOgg(const std::vector<uint8_t>& bytes)
         const size_t old = out.Frames.size();
         out.Frames.resize(old + values);
         std::memcpy(out.Frames.data() + old, buffer, values * 2);
-        if (int64_t(out.Frames.size()) >= kMaxFrames * out.Channels)
+        if (int64_t(out.Frames.size()) >= limit * out.Channels) {
+            out.Frames.resize(size_t(limit) * size_t(out.Channels));
             break;
+        }
     }
     ov_clear(&vf);
     return out;
@@ -198,6 +209,9 @@ struct TOpenALSoundLibrary::Impl {
         int32_t Volume = 100;
         int32_t Pan = 50;
         bool Loop = false;
+        // A channel held before its start keeps the position it was given: the mixer reports
+        // offsets only once a source plays.
+        int32_t HeldOffset = 0;
     };
 
     TSoundOutput Output;
@@ -599,6 +613,8 @@ void TOpenALSoundLibrary::ChannelSetPlayPosition(int32_t channel, int32_t positi
     if (position < 0 || position >= frames)
         return;
     const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
+    if (state == AL_INITIAL)
+        c->HeldOffset = position;
     // Both sides move together: a playing pair is held while its offset changes.
     if (state == AL_PLAYING)
         alSourcePausev(2, c->Sources);
@@ -613,8 +629,9 @@ int32_t TOpenALSoundLibrary::ChannelGetPlayPosition(int32_t channel)
     const Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return 0;
-    const ALint offset = Impl::SourceInt(*c, AL_SAMPLE_OFFSET);
-    return offset;
+    if (Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_INITIAL)
+        return c->HeldOffset;
+    return Impl::SourceInt(*c, AL_SAMPLE_OFFSET);
 }
 
 int32_t TOpenALSoundLibrary::ChannelGetPlayPositionMs(int32_t channel)
@@ -625,7 +642,7 @@ int32_t TOpenALSoundLibrary::ChannelGetPlayPositionMs(int32_t channel)
     const Impl::Sample* s = impl_->FindSample(c->Sample);
     if (!s || s->Rate <= 0)
         return 0;
-    const ALint offset = Impl::SourceInt(*c, AL_SAMPLE_OFFSET);
+    const int32_t offset = ChannelGetPlayPosition(channel);
     return int32_t(std::lrint(double(offset) * 1000.0 / double(s->Rate)));
 }
 

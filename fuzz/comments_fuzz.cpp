@@ -1,0 +1,16 @@
+// Subtitle table reader: any bytes fill at most the table's entries, each within its own bytes.
+#include "game/sound/zelSound.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TzelSound sound;
+    Stream in(std::vector<uint8_t>(data, data + size));
+    SoundCommentsRead(sound, in);
+    size_t total = 0;
+    for (const auto& entry : sound.Comments)
+        total += entry.View().size();
+    return total > size_t(kCommentCount) * 255 ? 1 : 0;
+}
