@@ -1,30 +1,49 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test; then builds and runs them once more with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz targets with clang and runs
+# each for a short while (ZEL_FUZZ_SECONDS, 20 by default) from its seeds in fuzz/corpus/<name>/.
+# ZEL_JOBS sets the build parallelism (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${ZEL_JOBS:-$(nproc)}
+fuzz_seconds=${ZEL_FUZZ_SECONDS:-20}
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEL_HEADLESS_MESSAGES=1
 
+echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
+echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -j "$jobs")
 
-# A short run of every fuzz target (readers of the data files) under the sanitizers.
-if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
-    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_BENCH=OFF
-    for src in fuzz/*_fuzz.cpp; do
+shopt -s nullglob
+fuzzers=(fuzz/*_fuzz.cpp)
+if [ ${#fuzzers[@]} -gt 0 ]; then
+    echo "== fuzz targets, ${fuzz_seconds} s each"
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON \
+        -DZEL_BENCH=OFF
+    cmake --build build-fuzz -j "$jobs" --target fuzzers
+    for src in "${fuzzers[@]}"; do
         name=$(basename "$src" .cpp)
-        cmake --build build-fuzz -j "$jobs" --target "$name"
-        # New inputs go to a scratch copy of the target's seed corpus, not into the repository.
-        corpus=$(mktemp -d)
-        [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus"
-        "build-fuzz/bin/$name" -max_total_time=20 -max_len=8192 -print_final_stats=0 "$corpus"
-        rm -rf "$corpus"
+        # New inputs go to a scratch folder; the checked-in seeds are only read.
+        scratch=build-fuzz/corpus/$name
+        mkdir -p "$scratch"
+        seeds=()
+        [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+        log=build-fuzz/$name.log
+        if "build-fuzz/bin/$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+            -artifact_prefix="build-fuzz/$name-" "$scratch" "${seeds[@]}" >"$log" 2>&1; then
+            echo "-- $name: $(grep -E '^Done [0-9]+ runs' "$log" || echo done)"
+        else
+            echo "-- $name FAILED; the input that broke it is build-fuzz/$name-*; log tail:"
+            tail -n 60 "$log"
+            exit 1
+        fi
     done
 fi
+echo "== all passed"

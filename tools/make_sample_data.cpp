@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     WriteSamplePacks(argv[1]);
     WriteSampleScene(argv[1]);
     WriteSampleInventory(argv[1]);
+    WriteSampleLocation(argv[1]);
     WriteSampleSound(argv[1]);
     return 0;
 }

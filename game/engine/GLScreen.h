@@ -3,33 +3,11 @@
 // The display itself sits behind TDisplayDriver, so the search and the table are tested headless.
 #pragma once
 
+#include "../platform/display.h"
+
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
-
-// A mode as the display driver reports, tests or sets it. Frequency 0 means the driver's choice.
-struct TDisplayModeRecord {
-    int32_t Width = 0;
-    int32_t Height = 0;
-    int32_t BitsPerPixel = 0;
-    int32_t Frequency = 0;
-};
-
-class TDisplayDriver {
-public:
-    virtual ~TDisplayDriver() = default;
-    // The desktop's own mode at start.
-    virtual TDisplayModeRecord DesktopMode() = 0;
-    // Mode number index of the display's list; none past its end.
-    virtual std::optional<TDisplayModeRecord> EnumMode(int32_t index) = 0;
-    // Whether a full-screen switch to the mode would succeed; nothing changes.
-    virtual bool TestMode(const TDisplayModeRecord& mode) = 0;
-    // Switches to the mode full screen; false when the display refuses it.
-    virtual bool SetMode(const TDisplayModeRecord& mode) = 0;
-    // Gives the desktop its own mode back.
-    virtual void RestoreMode() = 0;
-};
 
 struct TVideoMode {
     uint16_t Width = 0;

@@ -25,12 +25,16 @@ void FunctionLoadFromStream(TzelFunction& function, Stream& stream)
     function.Commands.reserve(size_t(count));
     for (int32_t k = 0; k < count; ++k) {
         FunctionAddCommand(function, stream.ReadInt32());
-        TzelCommand& command = function.Commands.back();
-        for (int32_t& a : command.A)
-            a = stream.ReadInt32();
-        for (auto& s : command.S)
-            stream.ReadString(s);
+        CommandReadArguments(function.Commands.back(), stream);
     }
+}
+
+void CommandReadArguments(TzelCommand& command, Stream& stream)
+{
+    for (int32_t& a : command.A)
+        a = stream.ReadInt32();
+    for (auto& s : command.S)
+        stream.ReadString(s);
 }
 
 void FunctionSaveToStream(const TzelFunction& function, Stream& stream)

@@ -42,6 +42,8 @@ struct TzelFunction {
 constexpr size_t kFunctionHeaderBytes = 35;
 
 void FunctionAddCommand(TzelFunction& function, int32_t opcode);
+// Reads the part of a command record after its opcode: A1 to A9, then S1 to S5.
+void CommandReadArguments(TzelCommand& command, Stream& stream);
 void FunctionClear(TzelFunction& function);
 // Replaces the function's name and commands with the next function of the stream.
 void FunctionLoadFromStream(TzelFunction& function, Stream& stream);

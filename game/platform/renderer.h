@@ -21,7 +21,7 @@
 #include <vector>
 
 // A material's texture as uploaded: kept until the material, its picture or a property baked into
-// the upload changes, or until it has not been drawn for a while.
+// the upload changes, until its picture is freed, or until it has not been drawn for a while.
 struct TRendererTexture {
     std::weak_ptr<const TImage> Image;
     uint32_t Revision = 0;
@@ -43,12 +43,17 @@ struct TRenderer {
     uint32_t Uploads = 0; // textures uploaded so far; lets tests see that a cache hit uploads nothing
 };
 
-// Sets the renderer up for the current context and a target of the given size.
+// Sets the renderer up for the current context and a target of the given size, and clears the
+// target to the clear colour (black), so that the first swap shows a black window.
 void RendererInit(TRenderer& renderer, int32_t width, int32_t height);
 // Clears the target and draws the tree.
 void RendererRender(TRenderer& renderer, const TSceneNode& root);
-// The target's pixels as drawn so far (RGBA, rows top-down).
+// The target's pixels as drawn so far (RGBA, rows top-down, opaque). Read between RendererRender
+// and WindowSwap: after a swap the drawing buffer holds nothing defined, so a screenshot taken in
+// the middle of a tick renders the tree first.
 TImage RendererReadFrame(const TRenderer& renderer);
+// Waits until the GL has finished every drawing call made so far.
+void RendererFinish(TRenderer& renderer);
 // Frees every texture; the context must still be current.
 void RendererShutdown(TRenderer& renderer);
 

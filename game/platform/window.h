@@ -23,9 +23,10 @@ struct TGameWindow {
     bool CursorShown = true;   // what the window currently shows, kept in step with the input state
 };
 
-// Opens a borderless window (800 x 600 unless told otherwise) with an OpenGL context, vsync where
-// there is a display, and shows it black. False, with the window record left empty, when SDL's
-// video or OpenGL could not be initialised; the reason goes to standard error.
+// Opens a borderless window (800 x 600 unless told otherwise) with an OpenGL context made current,
+// vsync where there is a display. RendererInit then clears it black for the first WindowSwap.
+// False, with the window record left empty (GLReady false), when SDL's video or OpenGL could not be
+// initialised; the reason goes to standard error.
 bool WindowCreate(TGameWindow& window, const char* title, int32_t width = 800, int32_t height = 600);
 void WindowDestroy(TGameWindow& window);
 // Shows the frame drawn since the last swap.

@@ -1,5 +1,8 @@
+#include "objects_fixture.h"
+
 #include "game/engine/zelScene/commands.h"
 #include "game/engine/zelScene/record.h"
+#include "tools/formats/scene.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +31,7 @@ struct PlayerCommandsFixture : ::testing::Test {
 
 TEST_F(PlayerCommandsFixture, GridFillCoversItsRectangleAndStaysInTheGrid)
 {
-    scene->Grid.resize(40);
+    GridSetColumns(*scene, 40);
     Run(2, {3, 5, 6, 5, 6, 1});
     EXPECT_EQ(scene->Grid[5][6], 1);
     int32_t blocked = 0;
@@ -95,4 +98,59 @@ TEST_F(PlayerCommandsFixture, MakingThePlayerFacesItDownAndTurnsWaitForTheirIdle
     EXPECT_EQ(scene->Direction, 4);
     Run(6, {6});
     EXPECT_EQ(scene->Direction, 6);
+}
+
+namespace {
+
+struct PlayerObjectCommandsFixture : ObjectsFixture, ::testing::Test {
+    void Run(int32_t opcode, std::initializer_list<int32_t> a, std::initializer_list<std::string_view> s = {})
+    {
+        CommandTableGet()[size_t(opcode)](Scene, ScriptCommand(opcode, a, s), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(PlayerObjectCommandsFixture, PlacingAndAnimatingThePlayer)
+{
+    const int32_t hero = Add("hero", 100, 100);
+    ObjectAddCircle(Obj(hero));
+    Run(7, {5, 5}); // no player yet
+    EXPECT_EQ(Obj(hero).Props[kPropX], 100);
+
+    Scene.Direction = 0;
+    Run(1, {}, {"hero"});
+    EXPECT_EQ(Scene.Player, hero);
+    EXPECT_EQ(Scene.Direction, 3);
+
+    Run(7, {5, 6});
+    EXPECT_EQ(Obj(hero).Props[kPropX], 100);
+    EXPECT_EQ(Obj(hero).Props[kPropY], 120);
+    EXPECT_EQ(Obj(hero).Circles[0].X, 100);
+    Block(8, 8);
+    Run(7, {8, 8});
+    Run(7, {-1, 3});
+    Run(7, {40, 3}); // outside the grid counts as blocked
+    EXPECT_EQ(Obj(hero).Props[kPropX], 100);
+
+    Obj(hero).Sprite->MaterialName = "hero_idle";
+    Obj(hero).Animating = false;
+    Run(10, {}, {""});
+    EXPECT_EQ(Obj(hero).Sprite->MaterialName, "hero_idle");
+    EXPECT_TRUE(Obj(hero).Animating);
+}
+
+TEST_F(PlayerObjectCommandsFixture, PerspectiveBandsInThousandths)
+{
+    Run(42, {0, 300, 500, 500, 1000});
+    EXPECT_TRUE(Scene.ScaleBandYOn);
+    EXPECT_EQ(Scene.ScaleBandY.Y2, 500);
+    EXPECT_FLOAT_EQ(Scene.ScaleBandY.Scale1, 0.5f);
+    Run(42, {1, 100, 700, 800, 1200});
+    EXPECT_TRUE(Scene.ScaleBandXOn);
+    EXPECT_EQ(Scene.ScaleBandX.X1, 100);
+    EXPECT_FLOAT_EQ(Scene.BandScale[1], 1.2f);
+    Run(42, {2, -5, 5});
+    EXPECT_EQ(Scene.BandRotation[0], -5);
+    EXPECT_EQ(Scene.BandRotation[1], 5);
 }

@@ -1,5 +1,9 @@
+#include "objects_fixture.h"
+
 #include "game/engine/zelScene/conditions.h"
 #include "game/engine/zelScene/record.h"
+#include "game/engine/zelScene/script.h"
+#include "game/engine/zelScene/timers.h"
 
 #include <gtest/gtest.h>
 
@@ -88,4 +92,102 @@ TEST_F(ConditionsFixture, FlagsSceneNamesAndChance)
         EXPECT_EQ(Eval(Condition(117, 0)), false);
         EXPECT_EQ(Eval(Condition(117, 100)), true);
     }
+}
+
+namespace {
+
+struct ConditionFlagsFixture : ObjectsFixture, ::testing::Test {
+    std::optional<bool> Eval(const TzelCommand& c) { return ConditionEvaluate(Scene, c); }
+    void Run(const TzelCommand& c) { ScriptExecute(Scene, c, 0); }
+    void Flags(bool active, bool prev)
+    {
+        Scene.Active = active;
+        Scene.PrevActive = prev;
+    }
+};
+
+TzelCommand Truth(bool value) { return Condition(103, 1, "INT", value ? 1 : 2, "INT"); }
+
+} // namespace
+
+TEST_F(ConditionFlagsFixture, TwoConditionsCombineWithAndOrNot)
+{
+    for (const bool x : {false, true}) {
+        for (const bool y : {false, true}) {
+            const struct {
+                int32_t opcode;
+                bool active;
+            } combos[] = {{107, x && y}, {108, x || y}};
+            for (const auto& combo : combos) {
+                Run(Truth(x));
+                Run(Truth(y));
+                Run(Condition(combo.opcode));
+                EXPECT_EQ(Scene.Active, combo.active) << x << y << combo.opcode;
+                EXPECT_EQ(Scene.PrevActive, y);
+            }
+        }
+        Run(Truth(x));
+        Run(Condition(105));
+        EXPECT_EQ(Scene.Active, !x);
+        EXPECT_EQ(Scene.PrevActive, x);
+    }
+}
+
+TEST_F(ConditionFlagsFixture, FailedLookupsLeaveBothFlags)
+{
+    Add("door", 100, 100);
+    const TzelCommand failing[] = {
+        Condition(101, 0, "nobody", 0, "door_open"), Condition(106, 0, "door", 0, "nobody"),
+        Condition(106, 0, "nobody", 0, "door"),      Condition(118, 2, {}, 5),
+        Condition(121, 2, "anything"),               Condition(103, 5000, "", 1, "INT"),
+    };
+    for (const TzelCommand& c : failing) {
+        Flags(false, true);
+        Run(c);
+        EXPECT_FALSE(Scene.Active) << c.Opcode;
+        EXPECT_TRUE(Scene.PrevActive) << c.Opcode;
+    }
+}
+
+TEST_F(ConditionFlagsFixture, ObjectConditions)
+{
+    const int32_t door = Add("door", 100, 100);
+    const int32_t key = Add("key", 120, 100);
+    ObjectAddCircle(Obj(door));
+    ObjectAddCircle(Obj(key));
+    Obj(door).Sprite->MaterialName = "door_open";
+
+    EXPECT_EQ(Eval(Condition(101, 0, "door", 0, "door_open")), true);
+    EXPECT_EQ(Eval(Condition(101, 0, "door", 0, "door_shut")), false);
+    EXPECT_EQ(Eval(Condition(106, 0, "door", 0, "key")), true);
+    Obj(key).Visible = false;
+    EXPECT_EQ(Eval(Condition(106, 0, "door", 0, "key")), false);
+    EXPECT_EQ(Eval(Condition(116, 0, "key")), true);
+    EXPECT_EQ(Eval(Condition(116, 0, "Key")), false);
+
+    EXPECT_EQ(Eval(Condition(112, 0, "nobody")), true); // -1 equals nothing dragged
+    Scene.DraggedObject = key;
+    EXPECT_EQ(Eval(Condition(112, 0, "key")), true);
+    EXPECT_EQ(Eval(Condition(112, 0, "nobody")), false);
+
+    Scene.ScrollX = 59.5f; // mouse x 60 lies at world x 120 (119.5 rounds to even)
+    Mouse(60, 100, false);
+    EXPECT_EQ(Eval(Condition(113, 0, "key")), true);
+    EXPECT_EQ(Eval(Condition(113, 0, "nobody")), false);
+    Mouse(200, 100, false);
+    EXPECT_EQ(Eval(Condition(113, 0, "key")), false);
+}
+
+TEST_F(ConditionFlagsFixture, PendingTimersOfSceneAndGlobalFunctions)
+{
+    Scene.TimerFunc.fill(-1);
+    Scene.GlobalTimerFunc.fill(-1);
+    ScriptAddFunction(Scene, "entry");
+    ScriptAddFunction(Scene, "bell");
+    ScriptAddGlobalFunction(Scene, "bell");
+    Scene.Walking = true; // a due timer waits for the walk and is still pending
+    ScriptStartTimer(Scene, 1, false, 0);
+    EXPECT_EQ(Eval(Condition(121, 0, "bell")), true);
+    EXPECT_EQ(Eval(Condition(121, 1, "bell")), false);
+    EXPECT_EQ(Eval(Condition(121, 0, "nothing")), false);
 }

@@ -1,3 +1,5 @@
+#include "objects_fixture.h"
+
 #include "game/engine/zelScene/cursor.h"
 #include "game/engine/zelScene/record.h"
 
@@ -19,7 +21,7 @@ struct CursorFixture : ::testing::Test {
         scene->HeldItemSprite = SceneNodeAdd(root, TNodeKind::Sprite);
         scene->WalkMarker = SceneNodeAdd(root, TNodeKind::Sprite);
         scene->WalkMarker->Visible = false;
-        scene->Grid.resize(40);
+        GridSetColumns(*scene, 40);
         scene->Player = 0;
         scene->FadeTime = -1;
         scene->Wait = -1;
@@ -90,7 +92,7 @@ TEST_F(CursorFixture, WalkMarkerShowsOnFreeCellsWhileThePlayerIsReady)
 
 TEST_F(CursorFixture, MarkerOutsideTheGridStaysHidden)
 {
-    scene->Grid.resize(10); // narrower than the screen
+    GridSetColumns(*scene, 10); // narrower than the screen
     MoveMouse(700, 200);
     EXPECT_FALSE(scene->WalkMarker->Visible);
     MoveMouse(100, 650);
@@ -112,4 +114,82 @@ TEST_F(CursorFixture, MarkerAdvancesEveryThirdTickAtFiftyFramesASecond)
     scene->MarkerTimer = 0;
     WalkMarkerAnimate(*scene, 0.02f);
     EXPECT_EQ(scene->WalkMarker->MaterialName, "p_feet_0000");
+}
+
+namespace {
+
+struct CursorShapeFixture : ObjectsFixture, ::testing::Test {
+    void SetUp() override
+    {
+        Scene.WalkMarker = SceneNodeAdd(Root, TNodeKind::Sprite);
+        Scene.FadeTime = -1;
+        Scene.Wait = -1;
+        AddPlayer(400, 400);
+        Scene.Objects[0].Sprite->X = 400;
+        Scene.Objects[0].Sprite->Y = 360;
+    }
+    std::string ShapeAt(int32_t x, int32_t y)
+    {
+        Input.MouseX = x;
+        Input.MouseY = y;
+        CursorUpdate(Scene);
+        return Scene.Cursor->MaterialName;
+    }
+    void Area(float cx, float cy, float w, float h, int32_t cursor)
+    {
+        AreaAdd(Scene, cx, cy, w, h);
+        Scene.Areas.back().CursorNumber = cursor;
+    }
+};
+
+} // namespace
+
+TEST_F(CursorShapeFixture, FirstAreaInIndexOrderThenPlayerAboveAll)
+{
+    Area(200, 200, 100, 100, 5);
+    Area(220, 200, 100, 100, 12); // overlaps the first
+    EXPECT_EQ(ShapeAt(200, 200), "cursor05");
+    EXPECT_FALSE(Scene.WalkMarker->Visible);
+    EXPECT_EQ(ShapeAt(260, 200), "cursor012");
+    Scene.Areas[0].Active = false;
+    EXPECT_EQ(ShapeAt(200, 200), "cursor012");
+    Scene.Areas[1].Active = false;
+    EXPECT_EQ(ShapeAt(200, 200), "cursor01");
+    EXPECT_TRUE(Scene.WalkMarker->Visible);
+
+    Area(400, 360, 100, 100, 7); // under the player's box
+    Scene.PlayerHitHalfSize[0] = 20;
+    Scene.PlayerHitHalfSize[1] = 40;
+    EXPECT_EQ(ShapeAt(400, 360), "cursor00");
+    EXPECT_FALSE(Scene.WalkMarker->Visible);
+    Scene.PlayerHitHalfSize[0] = 0; // the player test switched off
+    EXPECT_EQ(ShapeAt(400, 360), "cursor07");
+}
+
+TEST_F(CursorShapeFixture, TopRightCornerKeepsThePlainCursor)
+{
+    Area(740, 40, 40, 40, 3);
+    EXPECT_EQ(ShapeAt(740, 40), "cursor01");
+    EXPECT_TRUE(Scene.WalkMarker->Visible);
+    EXPECT_EQ(ShapeAt(735, 40), "cursor03");
+    EXPECT_FALSE(Scene.WalkMarker->Visible);
+    EXPECT_EQ(ShapeAt(740, 45), "cursor03");
+}
+
+TEST_F(CursorShapeFixture, AreasAreTestedInWorldCoordinates)
+{
+    Area(500, 200, 40, 40, 4);
+    Scene.ScrollX = 300;
+    EXPECT_EQ(ShapeAt(200, 200), "cursor04");
+    EXPECT_EQ(ShapeAt(500, 200), "cursor01");
+}
+
+TEST_F(CursorShapeFixture, DraggedObjectFollowsTheMouseWithoutTheScroll)
+{
+    const int32_t cup = Add("cup", 0, 0);
+    Scene.DraggedObject = cup;
+    Scene.ScrollX = 300;
+    ShapeAt(250, 120);
+    EXPECT_EQ(Obj(cup).Props[kPropX], 250);
+    EXPECT_EQ(Obj(cup).Props[kPropY], 120);
 }

@@ -1,3 +1,5 @@
+#include "objects_fixture.h"
+
 #include "game/engine/zelScene/facing.h"
 #include "game/engine/zelScene/record.h"
 
@@ -133,4 +135,54 @@ TEST_F(FacingFixture, IdleAnimationsAndDirectionsOutsideTheTable)
     PlayerTurnTo(*scene, 3);
     EXPECT_EQ(scene->Direction, 3);
     EXPECT_EQ(scene->TurnQueueCount, 0);
+}
+
+namespace {
+
+struct WalkFacingFixture : ObjectsFixture, ::testing::Test {
+    void SetUp() override
+    {
+        AddPlayer(100, 100);
+        Player().Animating = true;
+        Scene.Direction = 1;
+        Scene.Wait = -1;
+        Scene.WaypointIndex = 0;
+    }
+};
+
+} // namespace
+
+TEST_F(WalkFacingFixture, HeadingInTheFacedSectorKeepsWalkingElseTurns)
+{
+    Player().Props[kPropHeading] = 10;
+    WalkUpdateFacing(Scene);
+    EXPECT_EQ(Scene.TurnQueuePos, -1);
+    EXPECT_EQ(Scene.Wait, -1);
+
+    Player().Props[kPropHeading] = 180;
+    Scene.WaypointIndex = -1; // no walk under way
+    WalkUpdateFacing(Scene);
+    EXPECT_EQ(Scene.Direction, 1);
+    Scene.WaypointIndex = 0;
+    Scene.Wait = 0.5f; // a wait pending
+    WalkUpdateFacing(Scene);
+    EXPECT_EQ(Scene.Direction, 1);
+
+    Scene.Wait = 0;
+    WalkUpdateFacing(Scene);
+    EXPECT_EQ(Scene.Direction, 0);
+    EXPECT_EQ(Scene.TurnQueueCount, 5);
+    EXPECT_FLOAT_EQ(Scene.Wait, 0.2f);
+}
+
+TEST_F(WalkFacingFixture, TurnFramesStandStillThenTheChainRunsOn)
+{
+    PlayerTurnTo(Scene, 5); // one in-between frame and the last
+    TurnQueueTick(Scene, 0.05f);
+    EXPECT_FALSE(Player().Animating);
+    TurnQueueTick(Scene, 0.05f);
+    EXPECT_FALSE(Player().Animating);
+    TurnQueueTick(Scene, 0.05f);
+    EXPECT_TRUE(Player().Animating);
+    EXPECT_EQ(Scene.TurnQueuePos, -1);
 }

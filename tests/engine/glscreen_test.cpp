@@ -1,55 +1,12 @@
 #include "game/engine/GLScreen.h"
 
+#include "fake_display.h"
+
 #include <gtest/gtest.h>
 
-#include <set>
 #include <vector>
 
 namespace {
-
-// A display that lists some modes and accepts those (at the listed rates) or, like some drivers,
-// everything it is asked about.
-class FakeDisplay : public TDisplayDriver {
-public:
-    std::vector<TDisplayModeRecord> Listed;
-    std::set<int32_t> Rates{60, 75};
-    bool AcceptsAnything = false;
-    std::vector<TDisplayModeRecord> Tested;
-    std::vector<TDisplayModeRecord> Set;
-    int Restores = 0;
-
-    TDisplayModeRecord DesktopMode() override { return {1280, 1024, 32, 60}; }
-    std::optional<TDisplayModeRecord> EnumMode(int32_t index) override
-    {
-        if (index < 0 || size_t(index) >= Listed.size())
-            return std::nullopt;
-        return Listed[size_t(index)];
-    }
-    bool TestMode(const TDisplayModeRecord& mode) override
-    {
-        Tested.push_back(mode);
-        return Accepts(mode);
-    }
-    bool SetMode(const TDisplayModeRecord& mode) override
-    {
-        Set.push_back(mode);
-        return Accepts(mode);
-    }
-    void RestoreMode() override { ++Restores; }
-
-private:
-    bool Accepts(const TDisplayModeRecord& mode) const
-    {
-        if (AcceptsAnything)
-            return true;
-        if (mode.Frequency != 0 && Rates.count(mode.Frequency) == 0)
-            return false;
-        for (const auto& m : Listed)
-            if (m.Width == mode.Width && m.Height == mode.Height && m.BitsPerPixel == mode.BitsPerPixel)
-                return true;
-        return false;
-    }
-};
 
 TDisplayModes Read(FakeDisplay& display)
 {

@@ -1,6 +1,11 @@
+#include "objects_fixture.h"
+
+#include "game/engine/zelScene/commands.h"
 #include "game/engine/zelScene/inventory.h"
 #include "game/engine/zelScene/record.h"
+#include "game/engine/zelScene/script.h"
 #include "tools/formats/caption.h"
+#include "tools/formats/scene.h"
 
 #include <gtest/gtest.h>
 
@@ -262,4 +267,107 @@ TEST(InventoryCaptions, ShortFileFillsTheLeadingEntries)
     EXPECT_EQ(inv.Captions[0].Str(), "A");
     EXPECT_EQ(inv.Captions[3].Str(), "");
     EXPECT_EQ(inv.Captions[63].Str().size(), 32u);
+}
+
+namespace {
+
+// Items and screen buttons as scripts and clicks reach them.
+struct InventoryScriptFixture : ObjectsFixture, ::testing::Test {
+    TInventory& inv = Scene.Inventory;
+
+    void SetUp() override
+    {
+        InventoryCreate(inv, Root, nullptr);
+        inv.HeldItem = -1;
+        inv.Slide = 0;
+        InventoryLayout(inv);
+        Scene.ClickCooldown = -1;
+        Scene.Wait = -1;
+        ScriptAddGlobalFunction(Scene, "none");
+        ScriptAddGlobalFunction(Scene, "count");
+        Scene.GlobalFunctions[1].Commands.push_back(ScriptCommand(19, {9, 1, 1}));
+        Scene.GlobalFunctions[1].CommandCount = 1;
+    }
+    void Run(int32_t opcode, std::initializer_list<int32_t> a)
+    {
+        CommandTableGet()[size_t(opcode)](Scene, ScriptCommand(opcode, a), 0);
+    }
+    void Click(int32_t x, int32_t y)
+    {
+        Mouse(x, y, true);
+        InputHandleClick(Scene, 0.02f);
+        Mouse(x, y, false);
+        InputHandleClick(Scene, 0.02f);
+        Scene.ClickCooldown = -1;
+    }
+    std::vector<int32_t> Items() const { return inv.Items; }
+};
+
+} // namespace
+
+TEST_F(InventoryScriptFixture, GiveSwapAndTakeRefreshTheSlots)
+{
+    Run(3, {4, 0});
+    Run(3, {4, 0}); // carried already: no double
+    Run(3, {6, 0});
+    EXPECT_EQ(Items(), (std::vector<int32_t>{4, 6}));
+    EXPECT_EQ(inv.SlotSprites[1]->MaterialName, "inv_006");
+
+    Run(3, {9, 4}); // 9 takes the place of 4
+    EXPECT_EQ(Items(), (std::vector<int32_t>{9, 6}));
+    EXPECT_EQ(inv.SlotSprites[0]->MaterialName, "inv_009");
+    Run(3, {7, 5}); // 5 is not carried
+    Run(3, {7, -1});
+    Run(3, {6, 9}); // 6 is carried already
+    EXPECT_EQ(Items(), (std::vector<int32_t>{9, 6}));
+
+    Run(13, {9});
+    Run(13, {42});
+    EXPECT_EQ(Items(), (std::vector<int32_t>{6}));
+    EXPECT_EQ(inv.SlotSprites[0]->MaterialName, "inv_006");
+    EXPECT_FALSE(inv.SlotSprites[1]->Visible);
+
+    Run(30, {});
+    EXPECT_FALSE(inv.Root->Visible);
+}
+
+TEST_F(InventoryScriptFixture, SlotClicksPickUpAndCombineThenRunTheSlotFunction)
+{
+    for (int32_t id = 1; id <= 15; ++id)
+        InventoryAddItem(inv, id);
+    InventoryRemoveAt(inv, 14); // 14 remain, FirstVisible 2: slot 0 shows item 3
+    InventoryRefresh(inv);
+    ASSERT_EQ(inv.FirstVisible, 2);
+    inv.SlotFunction = 1;
+    const TVector2 slot0 = InventorySlotCentre(inv, 0);
+    Click(int32_t(slot0.X), int32_t(slot0.Y));
+    EXPECT_EQ(inv.HeldItem, 3);
+    EXPECT_EQ(Scene.Vars[9], 1);
+
+    const TVector2 slot10 = InventorySlotCentre(inv, 10);
+    Click(int32_t(slot10.X), int32_t(slot10.Y));
+    EXPECT_EQ(inv.HeldItem, -1);
+    EXPECT_EQ(inv.CombineFirst, 3);
+    EXPECT_EQ(inv.CombineSecond, 13);
+    EXPECT_EQ(Scene.Vars[9], 2);
+}
+
+TEST_F(InventoryScriptFixture, ScreenButtonsTakeClicksWithoutPlayerControl)
+{
+    InventoryAddButton(inv, 1, "map", 700, 100, 40, 40, "n", "h", "p");
+    Scene.ControlOn = false;
+    inv.HeldItem = 3;
+    Mouse(700, 100, true);
+    InputHandleClick(Scene, 0.02f);
+    EXPECT_EQ(inv.Buttons[0].Sprite->MaterialName, "h"); // pressed shows only with control
+    Mouse(700, 100, false);
+    InputHandleClick(Scene, 0.02f);
+    EXPECT_EQ(Scene.Vars[9], 1);
+    EXPECT_EQ(inv.HeldItem, -1);
+    EXPECT_EQ(Scene.ClickCooldown, -1); // a button click starts no cooldown
+
+    Scene.ControlOn = true;
+    Mouse(700, 100, true);
+    InputHandleClick(Scene, 0.02f);
+    EXPECT_EQ(inv.Buttons[0].Sprite->MaterialName, "p");
 }

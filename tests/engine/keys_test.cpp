@@ -1,3 +1,5 @@
+#include "script_fixture.h"
+
 #include "game/engine/zelScene/keys.h"
 #include "game/engine/zelScene/record.h"
 
@@ -102,4 +104,74 @@ TEST_F(KeysFixture, F5AdvancesTheTimeOfDayAndWraps)
     EXPECT_NEAR(scene->DayTime.Time, 0.05f, 1e-6);
     Tick(VK_F5, false, 0.4f);
     EXPECT_NEAR(scene->DayTime.Time, 0.05f, 1e-6);
+}
+
+namespace {
+
+// Bindings whose functions count their runs in variables: press in 1, hold in 2, release in 3.
+struct KeyRunsFixture : ::testing::Test {
+    std::unique_ptr<TzelScene> scene = NewScene();
+    TInputState input;
+
+    void SetUp() override
+    {
+        scene->Input = &input;
+        AddFunction(*scene, ScriptFunction("entry", {AddVar(0, 1)}));
+        AddFunction(*scene, ScriptFunction("press", {AddVar(1, 1)}));
+        AddFunction(*scene, ScriptFunction("hold", {AddVar(2, 1)}));
+        AddFunction(*scene, ScriptFunction("release", {AddVar(3, 1)}));
+        AddFunction(*scene, ScriptFunction("lock", {ScriptCommand(23, {0}), AddVar(4, 1)}));
+    }
+    void Tick(int32_t vk, bool down)
+    {
+        InputKeyEvent(input, vk, down);
+        InputTickKeys(*scene, 0.02f);
+    }
+    int32_t Var(int32_t i) const { return scene->Vars[size_t(i)]; }
+};
+
+} // namespace
+
+TEST_F(KeyRunsFixture, HeldKeyRunsPressOnceHoldEveryTickAndReleaseOnce)
+{
+    TzelKeyBinding& b = scene->KeyBindings[5]; // space by default
+    ASSERT_EQ(b.Key, VK_SPACE);
+    b.Press = 1;
+    b.Hold = 2;
+    b.Release = 3;
+    for (int tick = 0; tick < 3; ++tick)
+        Tick(VK_SPACE, true);
+    Tick(VK_SPACE, false);
+    Tick(VK_SPACE, false);
+    EXPECT_EQ(Var(1), 1);
+    EXPECT_EQ(Var(2), 2);
+    EXPECT_EQ(Var(3), 1);
+    EXPECT_EQ(b.State, 0);
+}
+
+TEST_F(KeyRunsFixture, ReleaseRunsFunctionZeroButPressAndHoldDoNot)
+{
+    TzelKeyBinding& b = scene->KeyBindings[1];
+    b.Press = 0;
+    b.Hold = 0;
+    b.Release = 0;
+    Tick(VK_LEFT, true);
+    Tick(VK_LEFT, true);
+    EXPECT_EQ(Var(0), 0);
+    Tick(VK_LEFT, false);
+    EXPECT_EQ(Var(0), 1);
+}
+
+TEST_F(KeyRunsFixture, TakingControlAwayEndsTheBindingsOfThatTickOnly)
+{
+    scene->KeyBindings[1].Press = 4; // turns player control off
+    scene->KeyBindings[2].Press = 1;
+    scene->DayTime.Time = 0.5f;
+    InputKeyEvent(input, VK_RIGHT, true);
+    InputKeyEvent(input, VK_F5, true);
+    Tick(VK_LEFT, true);
+    EXPECT_EQ(Var(4), 1);
+    EXPECT_EQ(Var(1), 0); // the later binding was not looked at
+    EXPECT_FLOAT_EQ(scene->DayTime.Time, 0.505f); // the fixed keys still were
+    EXPECT_EQ(scene->KeyBindings[1].State, 0); // the control switch reset the states
 }

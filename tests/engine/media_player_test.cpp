@@ -1,12 +1,17 @@
 // The real player on a short generated sound file: the play states the game shell relies on.
 #include "game/platform/media_player.h"
+#include "game/platform/renderer.h"
 #include "game/platform/stream.h"
+#include "game/platform/window.h"
+#include "tools/formats/avi.h"
 
 #include "work_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -56,7 +61,8 @@ TEST(MediaPlayer, SettingTheUrlPlaysTheFileToItsEnd)
 {
     WorkFolder folder;
     folder.Write("video/clip.wav", SilentWav(200));
-    auto player = MediaPlayerCreate("null");
+    // The system's own audio output: without a sound device the file still plays, silently.
+    auto player = MediaPlayerCreate();
     ASSERT_NE(player, nullptr);
     player->SetUrl("video\\CLIP.wav");
     EXPECT_GE(player->PlayState(), kPlayStatePlaying); // not "stopped" while the file opens
@@ -99,4 +105,47 @@ TEST(MediaPlayer, VolumeIsClampedTo0To100)
         player->SetVolume(in);
         EXPECT_EQ(player->Volume(), out);
     }
+}
+
+TEST(MediaPlayer, DrawsTheVideoIntoTheGamesOwnGLContext)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WorkFolder folder;
+    // Red above, blue below: the picture must come out upright.
+    TImage picture;
+    picture.Width = 160;
+    picture.Height = 120;
+    for (int i = 0; i < 160 * 120; ++i) {
+        if (i < 160 * 60)
+            picture.Rgba.insert(picture.Rgba.end(), {230, 20, 10, 255});
+        else
+            picture.Rgba.insert(picture.Rgba.end(), {10, 20, 230, 255});
+    }
+    folder.Write("video/insert.avi", AviWriteRaw(std::vector<TImage>(20, picture), 10));
+
+    TGameWindow window;
+    ASSERT_TRUE(WindowCreate(window, "video test"));
+    TRenderer renderer;
+    RendererInit(renderer, window.Width, window.Height);
+    {
+        auto player = MediaPlayerCreate("null");
+        ASSERT_NE(player, nullptr);
+        player->SetUrl("video\\insert.avi");
+        bool sawPicture = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!sawPicture && std::chrono::steady_clock::now() < end &&
+               player->PlayState() != kPlayStateMediaEnded && player->PlayState() != kPlayStateStopped) {
+            player->Poll();
+            player->Render(window.Width, window.Height);
+            const TImage frame = RendererReadFrame(renderer);
+            const uint8_t* top = &frame.Rgba[(100 * 800 + 400) * 4];
+            const uint8_t* bottom = &frame.Rgba[(500 * 800 + 400) * 4];
+            sawPicture = top[0] > 200 && top[2] < 60 && bottom[2] > 200 && bottom[0] < 60;
+            WindowSwap(window);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(sawPicture);
+    }
+    RendererShutdown(renderer);
+    WindowDestroy(window);
 }

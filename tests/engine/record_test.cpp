@@ -7,7 +7,7 @@ TEST(SceneCreate, BuildsTheRootChildrenInDrawingOrderAndSetsTheDefaults)
     SceneFixture f;
     TzelScene& s = f.S();
     const TSceneNode* order[] = {s.Layers[0], s.Layers[1], s.Layers[2], s.FadeSprite, s.SubPanel,
-                                 s.MenuRoot,  s.Cursor,    s.HeldItemSprite, s.WalkMarker};
+                                 s.Inventory.Root, s.MenuRoot, s.Cursor, s.HeldItemSprite, s.WalkMarker};
     int32_t last = -1;
     for (const TSceneNode* node : order) {
         ASSERT_NE(node, nullptr);
@@ -38,8 +38,22 @@ TEST(SceneCreate, BuildsTheRootChildrenInDrawingOrderAndSetsTheDefaults)
     EXPECT_TRUE(s.VideoFile.empty());
 }
 
+TEST(SceneResetGame, ClearsVariables0To1022AndKeeps1023)
+{
+    SceneFixture f;
+    TzelScene& s = f.S();
+    s.Vars.fill(5);
+    s.PlayerClickFunction = 3;
+    SceneResetGame(s);
+    for (int32_t i = 0; i < 1023; ++i)
+        ASSERT_EQ(s.Vars[size_t(i)], 0) << i;
+    EXPECT_EQ(s.Vars[1023], 5);
+    EXPECT_EQ(s.PlayerClickFunction, -1);
+}
+
 // Each state of the tick runs only its own part: the script wait runs down in the game tick alone,
-// the fade in the transition tick alone.
+// the fade in the transition tick alone. The end step runs in all of them: an Esc held over one
+// tick and released in the next counts as pressed.
 TEST(SceneTick, StatesRunOnlyTheirOwnPart)
 {
     struct Case {
@@ -63,11 +77,15 @@ TEST(SceneTick, StatesRunOnlyTheirOwnPart)
             s.FadeTime = 1;
             s.FadeIn = true;
         }
+        InputKeyEvent(f.Input, VK_ESCAPE, true);
         SceneTick(s, 0.05f);
-        EXPECT_FLOAT_EQ(s.Wait, c.waitRunsDown ? 0.95f : 1.0f) << c.name;
+        InputKeyEvent(f.Input, VK_ESCAPE, false);
+        SceneTick(s, 0.05f);
+        EXPECT_FLOAT_EQ(s.Wait, c.waitRunsDown ? 0.9f : 1.0f) << c.name;
         if (c.fading) {
-            EXPECT_FLOAT_EQ(s.FadeTime, c.fadeRuns ? 0.9f : 1.0f) << c.name;
+            EXPECT_FLOAT_EQ(s.FadeTime, c.fadeRuns ? 0.8f : 1.0f) << c.name;
         }
+        EXPECT_TRUE(s.EscPressed) << c.name;
     }
 }
 

@@ -4,9 +4,12 @@
 
 #include "game/engine/zelScene/record.h"
 
+#include "work_folder.h"
+
 #include <memory>
 
 struct SceneFixture {
+    WorkFolder Folder;
     TSceneNode Root;
     TGLMaterialLibrary Library1, Library2, Library3;
     TInputState Input;
@@ -19,6 +22,7 @@ struct SceneFixture {
         Scene->Library2 = &Library2;
         Scene->Library3 = &Library3;
         Scene->Input = &Input;
+        Folder.WriteSceneTables();
         SceneCreate(*Scene, Root);
     }
     TzelScene& S() { return *Scene; }

@@ -156,3 +156,45 @@ TEST(ScriptVars, ClearKeepsTheRangeInsideTheTable)
     EXPECT_EQ(scene->Vars[1022], 0);
     EXPECT_EQ(scene->Vars[1023], 7);
 }
+
+TEST(ScriptSaveBlocks, TimersAndVariablesRoundTripAndShortBlocksChangeNothing)
+{
+    auto scene = NewScene();
+    AddFunction(*scene, ScriptFunction("s", {}));
+    AddGlobalFunction(*scene, ScriptFunction("g", {}));
+    ScriptStartTimer(*scene, 0, true, 1.25f);
+    ScriptStartGlobalTimer(*scene, 0, 2.5f);
+    scene->Vars[0] = -1;
+    scene->Vars[1023] = 77;
+    Stream out;
+    ScriptSaveTimers(*scene, out);
+    EXPECT_EQ(out.Size(), 180u);
+    ScriptSaveGlobalTimers(*scene, out);
+    EXPECT_EQ(out.Size(), 340u);
+    ScriptSaveVars(*scene, out);
+    std::vector<uint8_t> bytes = out.TakeBytes();
+    ASSERT_EQ(bytes.size(), 340u + 4096u);
+    bytes[9] = 0xfe; // slot 1 holds function -2 in the file: comes back free
+
+    auto back = NewScene();
+    Stream in(bytes);
+    ScriptLoadTimers(*back, in);
+    ScriptLoadGlobalTimers(*back, in);
+    ScriptLoadVars(*back, in);
+    EXPECT_EQ(back->TimerFunc[0], 0);
+    EXPECT_EQ(back->TimerTime[0], 1.25f);
+    EXPECT_TRUE(back->TimerForce[0]);
+    EXPECT_EQ(back->TimerFunc[1], -1);
+    EXPECT_EQ(back->GlobalTimerFunc[0], 0);
+    EXPECT_EQ(back->GlobalTimerTime[0], 2.5f);
+    EXPECT_EQ(back->Vars[0], -1);
+    EXPECT_EQ(back->Vars[1023], 77);
+
+    auto untouched = NewScene();
+    Stream shortTimers(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 179));
+    EXPECT_THROW(ScriptLoadTimers(*untouched, shortTimers), ReadError);
+    Stream shortVars(std::vector<uint8_t>(4095, 1));
+    EXPECT_THROW(ScriptLoadVars(*untouched, shortVars), ReadError);
+    EXPECT_EQ(untouched->TimerFunc[0], -1);
+    EXPECT_EQ(untouched->Vars[0], 0);
+}

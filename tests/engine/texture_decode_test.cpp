@@ -207,7 +207,7 @@ TEST(TgaDecode, StoredAndRunLengthInBothRowOrders)
         for (const bool topDown : {false, true})
             for (const int bits : {24, 32}) {
                 SCOPED_TRACE(testing::Message() << "runLength " << runLength << " topDown " << topDown << " bits " << bits);
-                const TImage image = DecodeExactly(TgaDecode, TgaEncode(picture, bits, runLength, topDown, "id text"));
+                const TImage image = DecodeExactly(TgaDecode, VkpEncodeTga(picture, bits, runLength, topDown, "id text"));
                 std::vector<uint32_t> expected = Pixels(picture);
                 if (bits == 24)
                     for (auto& p : expected)

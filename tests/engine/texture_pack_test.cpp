@@ -26,11 +26,11 @@ TVkpFile SamplePack()
 {
     TVkpFile file;
     file.PackName = "objects";
-    file.Bitmaps.push_back(Entry("wall", BmpEncode(Solid(3, 2, 10, 20, 30), 24)));
-    file.Bitmaps.push_back(Entry("door", BmpEncode(Solid(1, 1, 40, 50, 60), 32, true)));
-    file.Bitmaps.push_back(Entry("shared", BmpEncode(Solid(2, 2, 1, 2, 3), 24)));
-    file.Tgas.push_back(Entry("shared", TgaEncode(Solid(2, 1, 7, 8, 9), 32, true)));
-    file.Tgas.push_back(Entry("lamp_0000", TgaEncode(Solid(4, 4, 200, 100, 0), 24, false, true)));
+    file.Bitmaps.push_back(Entry("wall", VkpEncodeBmp(Solid(3, 2, 10, 20, 30), 24)));
+    file.Bitmaps.push_back(Entry("door", VkpEncodeBmp(Solid(1, 1, 40, 50, 60), 32, true)));
+    file.Bitmaps.push_back(Entry("shared", VkpEncodeBmp(Solid(2, 2, 1, 2, 3), 24)));
+    file.Tgas.push_back(Entry("shared", VkpEncodeTga(Solid(2, 1, 7, 8, 9), 32, true)));
+    file.Tgas.push_back(Entry("lamp_0000", VkpEncodeTga(Solid(4, 4, 200, 100, 0), 24, false, true)));
 
     TzelPackEntry& door = file.Bitmaps[1].Settings;
     door.FrameTime = 120;

@@ -2,6 +2,10 @@
 // working folder, so each test gets its own.
 #pragma once
 
+#include "tools/formats/caption.h"
+#include "tools/formats/sample.h"
+#include "tools/formats/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,4 +44,20 @@ struct WorkFolder {
         Write(name, std::vector<uint8_t>(text.begin(), text.end()));
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path / name); }
+
+    // The two tables the scene record reads when it is created: item captions and subtitles.
+    void WriteSceneTables() const
+    {
+        Write("caption.inv", CaptionFileBytes({}));
+        Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
+    }
+    // Everything the game opens at start: the sample packs, start scene and captions, and the
+    // subtitle table.
+    void WriteStartFiles() const
+    {
+        WriteSamplePacks(Path.string());
+        WriteSampleScene(Path.string());
+        WriteSampleInventory(Path.string());
+        Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
+    }
 };

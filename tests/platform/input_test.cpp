@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 TEST(Input, KeyTestRemembersAPressUntilQueried)
 {
     TInputState in;
@@ -97,4 +100,26 @@ TEST_F(WindowEvents, CursorFollowsTheInputState)
     input.CursorVisible = true;
     WindowPumpEvents(window, input);
     EXPECT_TRUE(WindowSystemCursorShown());
+}
+
+TEST(Window, ReportsWhenOpenGLCannotBeInitialised)
+{
+    // The dummy video driver has no GL at all.
+    const char* const old = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TGameWindow window;
+    EXPECT_FALSE(WindowCreate(window, "no gl", 64, 64));
+    EXPECT_FALSE(window.GLReady);
+    EXPECT_EQ(window.Window, nullptr);
+    WindowDestroy(window); // harmless on a window that never opened
+    if (old != nullptr)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+
+    ASSERT_TRUE(WindowCreate(window, "gl", 64, 64));
+    EXPECT_TRUE(window.GLReady);
+    EXPECT_EQ(window.Width, 64);
+    WindowDestroy(window);
 }

@@ -1,6 +1,7 @@
 #include "game/platform/files.h"
 #include "game/platform/renderer.h"
 #include "game/platform/window.h"
+#include "tests/platform/render_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct TRgb {
-    int R, G, B;
-};
 
 std::shared_ptr<const TImage> Picture(int32_t w, int32_t h, std::vector<uint8_t> rgba)
 {
@@ -39,58 +36,10 @@ TGLLibMaterial& ColourMaterial(TGLMaterialLibrary& lib, const char* name, TColor
     return m;
 }
 
-class Renderer : public ::testing::Test {
+class Renderer : public RenderFixture {
 protected:
     static constexpr int32_t kSize = 32;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(WindowCreate(window, "renderer", kSize, kSize));
-        RendererInit(renderer, kSize, kSize);
-        lib.Materials.reserve(16); // sprites point into the library by name; keep addresses stable
-    }
-    void TearDown() override
-    {
-        RendererShutdown(renderer);
-        WindowDestroy(window);
-    }
-
-    TSceneNode* Sprite(const char* material, float x, float y, float w, float h, TSceneNode* parent = nullptr)
-    {
-        TSceneNode* s = SceneNodeAdd(parent != nullptr ? *parent : root, TNodeKind::Sprite);
-        s->Library = &lib;
-        s->MaterialName = material;
-        s->X = x;
-        s->Y = y;
-        s->Width = w;
-        s->Height = h;
-        return s;
-    }
-
-    TImage Draw()
-    {
-        RendererRender(renderer, root);
-        return RendererReadFrame(renderer);
-    }
-
-    static TRgb At(const TImage& frame, int x, int y)
-    {
-        const uint8_t* p = frame.Rgba.data() + (size_t(y) * size_t(frame.Width) + size_t(x)) * 4;
-        return {p[0], p[1], p[2]};
-    }
-
-    static void ExpectPixel(const TImage& frame, int x, int y, TRgb want, int tolerance = 2)
-    {
-        const TRgb got = At(frame, x, y);
-        EXPECT_NEAR(got.R, want.R, tolerance) << "at " << x << "," << y;
-        EXPECT_NEAR(got.G, want.G, tolerance) << "at " << x << "," << y;
-        EXPECT_NEAR(got.B, want.B, tolerance) << "at " << x << "," << y;
-    }
-
-    TGameWindow window;
-    TRenderer renderer;
-    TGLMaterialLibrary lib;
-    TSceneNode root;
+    Renderer() : RenderFixture(kSize, kSize) {}
 };
 
 } // namespace
@@ -289,6 +238,13 @@ TEST_F(Renderer, TexturesUploadAgainOnlyWhenTheirPictureChanges)
     m.TextureFormat = TTextureFormat::RGBA;
     Draw();
     EXPECT_EQ(renderer.Uploads, 4u);
+
+    // A rebuilt library frees the old pictures, and with them their textures.
+    lib.Materials.clear();
+    Draw();
+    EXPECT_TRUE(renderer.Textures.empty());
+    TextureMaterial(lib, "t", Solid(0, 0, 255));
+    ExpectPixel(Draw(), 16, 16, {0, 0, 255}, 0);
 }
 
 TEST_F(Renderer, MipmapsAverageAShrunkenPicture)
@@ -307,6 +263,20 @@ TEST_F(Renderer, MipmapsAverageAShrunkenPicture)
     m.MinFilter = TMinFilter::Nearest;
     const TRgb nearest = At(Draw(), 16, 16);
     EXPECT_TRUE(nearest.R == 0 || nearest.R == 255) << nearest.R;
+}
+
+TEST_F(Renderer, LinearMagnificationBlendsNeighbouringTexels)
+{
+    TGLLibMaterial& m = TextureMaterial(lib, "t", Picture(2, 1, {0, 0, 0, 255, 255, 255, 255, 255}));
+    Sprite("t", 16, 16, 16, 4); // pixels 8..23; the texel centres fall on 12 and 20
+    m.MagFilter = TMagFilter::Linear;
+    TImage frame = Draw();
+    EXPECT_NEAR(At(frame, 16, 16).R, 128, 20);
+    EXPECT_LT(At(frame, 13, 16).R, At(frame, 15, 16).R);
+    m.MagFilter = TMagFilter::Nearest;
+    frame = Draw();
+    ExpectPixel(frame, 15, 16, {0, 0, 0}, 0);
+    ExpectPixel(frame, 16, 16, {255, 255, 255}, 0);
 }
 
 TEST_F(Renderer, ImageAlphaCutsOutTransparentPixels)

@@ -48,3 +48,14 @@ TEST(TextureUploadPixels, RowsGoBottomUpAndBadPicturesGiveNothing)
     image.Width = -1;
     EXPECT_TRUE(TextureUploadPixels(image, TImageAlpha::Default, TTextureFormat::RGBA).empty());
 }
+
+TEST(BmpEncode, PictureWithTooFewPixelsGivesAnEmptyBitmap)
+{
+    TImage image;
+    image.Width = 100;
+    image.Height = 100;
+    image.Rgba.resize(16);
+    const std::vector<uint8_t> bmp = BmpEncode(image);
+    ASSERT_EQ(bmp.size(), 54u);
+    EXPECT_EQ(bmp[18], 0); // width 0
+}

@@ -4,7 +4,15 @@
 
 #include <string>
 
+struct SceneFile;
+struct TVkpFile;
+
 void WriteSamplePacks(const std::string& folder);
 void WriteSampleScene(const std::string& folder);
 void WriteSampleInventory(const std::string& folder);
+// The item, panel, cursor and screen-button pictures of the interface pack.
+void SampleAddInventoryPictures(TVkpFile& pack);
+// The start scene's items, areas, key bindings, conversation and the way into the cut scene.
+void SampleAddInventoryScript(SceneFile& scene);
+void WriteSampleLocation(const std::string& folder);
 void WriteSampleSound(const std::string& folder);

@@ -1,19 +1,179 @@
+// The sample game's items: their captions, the inventory and cursor pictures of the interface
+// pack, and the start scene's script around them: items to pick up and combine, a screen button,
+// key bindings, a conversation steered by conditions and variables and a cut scene that Esc skips.
 #include "caption.h"
 #include "sample.h"
+#include "scene.h"
+#include "vkp.h"
 
 #include "game/platform/files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+namespace {
+
+struct TSampleColour {
+    uint8_t R, G, B, A;
+};
+
+// A picture of one colour (or clear), with rectangles painted on it.
+struct TSampleCanvas {
+    TImage Image;
+
+    TSampleCanvas(int32_t width, int32_t height, TSampleColour fill = {0, 0, 0, 0})
+    {
+        Image.Width = width;
+        Image.Height = height;
+        Image.Rgba.reserve(size_t(width) * size_t(height) * 4);
+        for (int32_t i = 0; i < width * height; ++i)
+            Image.Rgba.insert(Image.Rgba.end(), {fill.R, fill.G, fill.B, fill.A});
+    }
+    TSampleCanvas& Rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, TSampleColour c)
+    {
+        for (int32_t y = std::max(y0, 0); y < std::min(y1, Image.Height); ++y)
+            for (int32_t x = std::max(x0, 0); x < std::min(x1, Image.Width); ++x) {
+                uint8_t* px = &Image.Rgba[(size_t(y) * size_t(Image.Width) + size_t(x)) * 4];
+                px[0] = c.R;
+                px[1] = c.G;
+                px[2] = c.B;
+                px[3] = c.A;
+            }
+        return *this;
+    }
+};
+
+TVkpEntry Picture(std::string_view name, const TSampleCanvas& canvas)
+{
+    TVkpEntry entry{VkpEncodeTga(canvas.Image, 32, true), VkpDefaultSettings(name)};
+    entry.Settings.Blending = 2;
+    return entry;
+}
+
+// Item pictures: a framed tile with a mark of the item's own colour.
+TSampleCanvas ItemPicture(TSampleColour mark, int32_t shape)
+{
+    TSampleCanvas c(64, 64, {60, 50, 40, 255});
+    c.Rect(4, 4, 60, 60, {110, 95, 70, 255});
+    if (shape == 0)
+        c.Rect(16, 16, 48, 48, mark);
+    else if (shape == 1)
+        c.Rect(12, 28, 52, 36, mark).Rect(40, 20, 52, 44, mark);
+    else
+        c.Rect(28, 8, 36, 56, mark).Rect(20, 8, 44, 16, mark);
+    return c;
+}
+
+// Scene function indexes are positions in the list; each function is appended and its index kept.
+int32_t Append(SceneFile& scene, TzelFunction function)
+{
+    scene.Functions.push_back(std::move(function));
+    return int32_t(scene.Functions.size()) - 1;
+}
+
+TzelCommand Give(int32_t item, int32_t replacing = 0) { return ScriptCommand(3, {item, replacing}); }
+TzelCommand Take(int32_t item) { return ScriptCommand(13, {item}); }
+TzelCommand VarIs(int32_t var, int32_t value) { return ScriptCommand(103, {var, value}, {"", "INT"}); }
+TzelCommand SetVariable(int32_t var, int32_t value) { return ScriptCommand(18, {var, 1, value}); }
+
+constexpr int32_t kTalkStage = 20; // how far the conversation with the stranger has come
+
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+} // namespace
+
 void WriteSampleInventory(const std::string& folder)
 {
-    // Item 1 is what a new game starts with; 2 and 3 combine into 4.
     const std::vector<std::string> captions = {
-        Utf8ToCp1251("Pocket watch"), Utf8ToCp1251("Brass key"), Utf8ToCp1251("Length of rope"),
-        Utf8ToCp1251("Key on a rope"),
+        Utf8ToCp1251("Pocket watch"), Utf8ToCp1251("Brass key"),  Utf8ToCp1251("Length of rope"),
+        Utf8ToCp1251("Key on a rope"), Utf8ToCp1251("Silver coin"), Utf8ToCp1251("Sealed letter"),
     };
-    const std::vector<uint8_t> bytes = CaptionFileBytes(captions);
-    std::ofstream(std::filesystem::path(folder) / "caption.inv", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteFile(std::filesystem::path(folder) / "caption.inv", CaptionFileBytes(captions));
+
+    // A cut scene: the player has no control for five seconds, then the start scene returns; Esc
+    // skips straight back.
+    SceneFile cut;
+    cut.Title = "cutscene";
+    cut.Description = "A cut scene that Esc skips";
+    cut.Grid.resize(40);
+    cut.Functions = {ScriptFunction("start", {
+                                                 ScriptCommand(23, {0}),
+                                                 ScriptCommand(27, {}, {"init.zel"}),
+                                                 ScriptCommand(15, {5000}),
+                                                 ScriptCommand(50, {0}, {"init.zel"}),
+                                             })};
+    WriteFile(std::filesystem::path(folder) / "SCENE" / "cutscene.zel", SceneFileWrite(cut));
+}
+
+void SampleAddInventoryPictures(TVkpFile& pack)
+{
+    pack.Tgas.push_back(Picture("inv_tb", TSampleCanvas(256, 16, {30, 25, 20, 220}).Rect(0, 0, 256, 1, {200, 170, 90, 255})));
+    const TSampleColour marks[] = {{230, 230, 240, 255}, {220, 180, 40, 255}, {150, 110, 60, 255},
+                                   {200, 150, 60, 255},  {200, 200, 210, 255}, {240, 240, 220, 255}};
+    for (int32_t id = 1; id <= 6; ++id)
+        pack.Tgas.push_back(Picture("inv_00" + std::to_string(id), ItemPicture(marks[id - 1], id % 3)));
+
+    // Over the player a hand, over an area an eye; the arrow itself comes with the pack.
+    pack.Tgas.push_back(Picture("cursor00", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 4, 30, 34, {240, 200, 170, 255})));
+    pack.Tgas.push_back(Picture("cursor02", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 14, 40, 30, {255, 255, 255, 255}).Rect(16, 16, 28, 28, {30, 60, 160, 255})));
+    pack.Tgas.push_back(Picture("cursor03", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 10, 36, 34, {120, 200, 120, 255})));
+
+    // The clock button in its three states.
+    const TSampleColour face[] = {{200, 200, 200, 255}, {255, 240, 160, 255}, {160, 140, 60, 255}};
+    const char* names[] = {"btn_clock", "btn_clock_h", "btn_clock_p"};
+    for (size_t k = 0; k < 3; ++k)
+        pack.Tgas.push_back(Picture(names[k], TSampleCanvas(48, 48, {40, 40, 40, 255}).Rect(4, 4, 44, 44, face[k]).Rect(22, 10, 26, 26, {0, 0, 0, 255})));
+}
+
+void SampleAddInventoryScript(SceneFile& scene)
+{
+    // Clicking the table gives the key and the rope; combining them in the inventory makes a key
+    // on a rope. The stranger talks in stages kept in a variable and trades the letter for it.
+    const int32_t takeThings = Append(scene, ScriptFunction("take things", {Give(2), Give(3)}));
+    Append(scene, ScriptFunction("combine", {
+                                                ScriptCommand(118, {0, 2}),
+                                                ScriptCommand(118, {1, 3}),
+                                                ScriptCommand(107),
+                                                Take(2),
+                                                Give(4, 3),
+                                            }));
+    const int32_t talk = Append(scene, ScriptFunction("talk", {
+                                                                  VarIs(kTalkStage, 1),
+                                                                  ScriptCommand(109, {4}),
+                                                                  ScriptCommand(107),
+                                                                  Take(4),
+                                                                  Give(6),
+                                                                  SetVariable(kTalkStage, 2),
+                                                                  VarIs(kTalkStage, 0),
+                                                                  Give(5),
+                                                                  SetVariable(kTalkStage, 1),
+                                                              }));
+    const int32_t leave = Append(scene, ScriptFunction("leave", {ScriptCommand(50, {0}, {"cutscene.zel"})}));
+    Append(scene, ScriptFunction("clock", {ScriptCommand(19, {21, 1, 1})}));
+    // The arrow keys: up finds a coin when none is carried, down lets it go again.
+    Append(scene, ScriptFunction("find coin", {ScriptCommand(110, {5}), ScriptCommand(105), Give(5)}));
+    Append(scene, ScriptFunction("lose coin", {Take(5)}));
+
+    Append(scene, ScriptFunction("inventory setup", {
+                                                        Give(1),
+                                                        ScriptCommand(16, {2}, {"combine"}),
+                                                        ScriptCommand(38, {3}, {"combine"}),
+                                                        ScriptCommand(16, {2}, {"clock"}),
+                                                        ScriptCommand(38, {1, 760, 80, 48, 48},
+                                                                      {"clock", "btn_clock", "btn_clock_h",
+                                                                       "btn_clock_p", "clock"}),
+                                                        ScriptCommand(20, {3}, {"find coin"}),
+                                                        ScriptCommand(21, {4}, {"lose coin"}),
+                                                    }));
+    scene.Functions[0].Commands.push_back(ScriptCommand(16, {0}, {"inventory setup"}));
+    scene.Functions[0].CommandCount = int32_t(scene.Functions[0].Commands.size());
+
+    scene.Areas.push_back({120, 80, 160, 460, takeThings, 2});
+    scene.Areas.push_back({100, 160, 520, 440, talk, 3});
+    scene.Areas.push_back({80, 120, 740, 450, leave, 2});
 }

@@ -89,13 +89,13 @@ TImage SamplePerson(TRgba shirt, int32_t step)
 
 TVkpEntry SampleBitmap(std::string_view name, const TImage& image)
 {
-    return {BmpEncode(image, 24), VkpDefaultSettings(name)};
+    return {VkpEncodeBmp(image, 24), VkpDefaultSettings(name)};
 }
 
 // A picture with its own alpha: TGA, drawn with transparency.
 TVkpEntry SampleTga(std::string_view name, const TImage& image, bool runLength)
 {
-    TVkpEntry e{TgaEncode(image, 32, runLength), VkpDefaultSettings(name)};
+    TVkpEntry e{VkpEncodeTga(image, 32, runLength), VkpDefaultSettings(name)};
     e.Settings.Blending = 2;
     return e;
 }
@@ -127,6 +127,7 @@ void WriteSamplePacks(const std::string& folder)
     TVkpEntry fnt = SampleTga("fnt1", font.Texture, true);
     fnt.Settings.MinNearest = true;
     system.Tgas.push_back(std::move(fnt));
+    SampleAddInventoryPictures(system);
     SampleWriteFile(root / "system.vkp", VkpWrite(system));
     SampleWriteFile(root / "fnt1.dat", FontWidthFile(font));
 

@@ -66,6 +66,8 @@ void WriteSampleScene(const std::string& folder)
                        }),
     };
 
+    SampleAddInventoryScript(scene);
+
     const std::filesystem::path dir = std::filesystem::path(folder) / "SCENE";
     std::filesystem::create_directories(dir);
     const std::vector<uint8_t> bytes = SceneFileWrite(scene);

@@ -54,3 +54,6 @@ void WriteSceneObjects(Stream& out, const std::vector<SceneObjectSpec>& objects)
 void WriteSceneGrid(Stream& out, const SceneGridSpec& grid);
 void WriteSceneAreas(Stream& out, const std::vector<SceneAreaSpec>& areas);
 void WriteSceneRoads(Stream& out, const std::vector<std::vector<SceneRoadPointSpec>>& roads);
+
+// The sample location's scene file, "SCENE\court.zel".
+std::vector<uint8_t> SampleLocationSceneFile();

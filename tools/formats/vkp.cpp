@@ -31,7 +31,7 @@ void VkpWriteFilters(Stream& out, const std::vector<TVkpEntry>& entries)
 
 } // namespace
 
-std::vector<uint8_t> BmpEncode(const TImage& image, int bits, bool topDown)
+std::vector<uint8_t> VkpEncodeBmp(const TImage& image, int bits, bool topDown)
 {
     const int bytes = bits / 8;
     const uint32_t rowBytes = (uint32_t(image.Width) * uint32_t(bits) + 31) / 32 * 4;
@@ -65,7 +65,7 @@ std::vector<uint8_t> BmpEncode(const TImage& image, int bits, bool topDown)
     return out.TakeBytes();
 }
 
-std::vector<uint8_t> TgaEncode(const TImage& image, int bits, bool runLength, bool topDown,
+std::vector<uint8_t> VkpEncodeTga(const TImage& image, int bits, bool runLength, bool topDown,
                                const std::string& imageId)
 {
     const int bytes = bits / 8;

@@ -7,10 +7,10 @@
 #include <vector>
 
 // A Windows bitmap of the picture, 24 or 32 bits, uncompressed, rows bottom-up unless topDown.
-std::vector<uint8_t> BmpEncode(const TImage& image, int bits, bool topDown = false);
+std::vector<uint8_t> VkpEncodeBmp(const TImage& image, int bits, bool topDown = false);
 // A TGA image of the picture: type 2 (stored) or 10 (run-length), 24 or 32 bits, with an optional
 // image ID; rows bottom-up unless topDown (descriptor bit 5).
-std::vector<uint8_t> TgaEncode(const TImage& image, int bits, bool runLength, bool topDown = false,
+std::vector<uint8_t> VkpEncodeTga(const TImage& image, int bits, bool runLength, bool topDown = false,
                                const std::string& imageId = {});
 
 struct TVkpEntry {

@@ -12,11 +12,19 @@ namespace {
 void TgaCopyPixels(const uint8_t* src, uint8_t* dst, size_t count, int bytesPerPixel)
 {
     if (bytesPerPixel == 4) {
+        // Four pixels at a time with red and blue exchanged (the host is little-endian).
+        using Pixels4 = uint32_t __attribute__((vector_size(16)));
+        for (; count >= 4; count -= 4, src += 16, dst += 16) {
+            Pixels4 p;
+            std::memcpy(&p, src, 16);
+            p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            std::memcpy(dst, &p, 16);
+        }
         for (size_t i = 0; i < count; ++i, src += 4, dst += 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = src[3];
+            uint32_t p;
+            std::memcpy(&p, src, 4);
+            p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            std::memcpy(dst, &p, 4);
         }
     } else {
         for (size_t i = 0; i < count; ++i, src += 3, dst += 4) {
@@ -80,9 +88,17 @@ TImage TgaDecode(Stream& in)
     uint8_t* const dst = image.Rgba.data();
     const uint8_t* const data = in.Bytes().data();
 
+    const bool topDown = (descriptor & 0x20) != 0;
     if (imageType == 2) {
-        TgaCopyPixels(data + in.Position(), dst, pixels, bytesPerPixel);
+        // Stored rows go straight to their place, so they need no flip afterwards.
+        const size_t rowIn = size_t(width) * size_t(bytesPerPixel);
+        const uint8_t* src = data + in.Position();
+        for (size_t r = 0; r < height; ++r, src += rowIn) {
+            const size_t y = topDown ? r : height - 1 - r;
+            TgaCopyPixels(src, dst + y * width * 4, width, bytesPerPixel);
+        }
         in.Skip(pixels * size_t(bytesPerPixel));
+        return image;
     } else {
         size_t done = 0;
         while (done < pixels) {
@@ -108,7 +124,7 @@ TImage TgaDecode(Stream& in)
     }
 
     // Without descriptor bit 5 the first stored row is the bottom one.
-    if ((descriptor & 0x20) == 0)
+    if (!topDown)
         TgaFlipRows(image);
     return image;
 }

@@ -1,6 +1,11 @@
 #include "camera.h"
 
+#include "files.h"
+#include "objects.h"
 #include "record.h"
+#include "walk.h"
+
+#include <string>
 
 namespace {
 
@@ -41,8 +46,9 @@ bool CountdownEnded(float& value)
 void CameraApplyScroll(TzelScene& scene, float x)
 {
     scene.ScrollX = ClampScroll(scene, x);
-    // Later: ObjectUpdateSprite (scene, i) for each object in index order
-    // Later: WalkApplyPerspective (scene)
+    for (int32_t i = 0; i < scene.ObjectCount; ++i)
+        ObjectUpdateSprite(scene, i);
+    WalkApplyPerspective(scene);
 }
 
 void CameraFollow(TzelScene& scene, float dt)
@@ -66,8 +72,12 @@ void SceneTickTransition(TzelScene& scene, float dt)
         else
             scene.SwitchDelay -= 2 * dt;
         if (CountdownEnded(scene.SwitchDelay)) {
-            // Later: SceneClear (scene)
-            // Later: SceneLoad (scene, SceneName) when SceneName is not empty; with an empty name the scene stays empty
+            SceneClear(scene);
+            // With an empty name the scene stays empty.
+            if (!scene.SceneName.Empty()) {
+                const std::string name = scene.SceneName.Str(); // the load rewrites the field
+                SceneLoad(scene, name);
+            }
         }
     }
 

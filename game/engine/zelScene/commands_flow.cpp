@@ -1,16 +1,27 @@
 // Commands that steer the script itself and keep the story's state: waits, calls, timers,
 // variables, key bindings, player control, items and the menu.
 #include "commands.h"
+#include "keys.h"
 #include "record.h"
 #include "script.h"
 #include "timers.h"
 
 namespace {
 
-// 3: give an item, or swap a carried item for it.
+// 3: give an item, or put it in the place of a carried one.
 void CmdGiveItem(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: InventoryFindItem, InventoryAddItem and the swap in Items, then InventoryRefresh (Inventory)
+    TInventory& inv = scene.Inventory;
+    if (InventoryFindItem(inv, c.A1()) < 0) {
+        if (c.A2() == 0) {
+            InventoryAddItem(inv, c.A1());
+        } else if (c.A2() > 0) {
+            const int32_t place = InventoryFindItem(inv, c.A2());
+            if (place >= 0)
+                inv.Items[size_t(place)] = c.A1();
+        }
+    }
+    InventoryRefresh(inv);
 }
 
 void CmdSavePicture(TzelScene& scene, const TzelCommand& c, float) { scene.SavePicture = c.A1(); }
@@ -18,7 +29,8 @@ void CmdSavePicture(TzelScene& scene, const TzelCommand& c, float) { scene.SaveP
 // 13: take an item away.
 void CmdTakeItem(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: InventoryRemoveAt (Inventory, InventoryFindItem (Inventory, A1)), then InventoryRefresh (Inventory)
+    InventoryRemoveAt(scene.Inventory, InventoryFindItem(scene.Inventory, c.A1()));
+    InventoryRefresh(scene.Inventory);
 }
 
 void CmdTickFunction(TzelScene& scene, const TzelCommand& c, float)
@@ -33,7 +45,7 @@ void CmdWait(TzelScene& scene, const TzelCommand& c, float) { scene.Wait = Scrip
 // call, with every call inside it) is held to a depth and a number of calls no scene needs; a call
 // beyond them does nothing.
 constexpr int32_t kMaxCallDepth = 32;
-constexpr int32_t kMaxChainCalls = 10000;
+constexpr int32_t kMaxChainCalls = 1000;
 
 struct CallLevel {
     explicit CallLevel(TzelScene& scene) : Scene(scene) { ++Scene.CallDepth; }
@@ -136,14 +148,14 @@ void CmdControl(TzelScene& scene, const TzelCommand& c, float)
 {
     scene.ControlOn = c.A1() > 0;
     scene.ControlOnSaved = scene.ControlOn;
-    // Later: InputResetKeys (scene)
+    InputResetKeys(scene);
 }
 
 void CmdSkipScene(TzelScene& scene, const TzelCommand& c, float) { scene.SkipScene = std::string(c.S1()); }
 
 void CmdHideInventory(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: InventorySetVisible (Inventory, false)
+    InventorySetVisible(scene.Inventory, false);
 }
 
 void CmdHideCursor(TzelScene& scene, const TzelCommand& c, float)

@@ -1,6 +1,9 @@
 #include "commands.h"
 #include "facing.h"
+#include "grid.h"
 #include "record.h"
+#include "script.h"
+#include "walk.h"
 
 #include <algorithm>
 
@@ -17,20 +20,21 @@ void SetNames(std::array<ShortString<30>, N>& table, size_t first, const TzelCom
 // Command 1: the object S1 becomes the player.
 void MakePlayer(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: PlayerSet (scene, S1).
+    PlayerSet(scene, c.S1());
     scene.Direction = 3;
 }
 
-// Every cell of columns A2..A4 and rows A3..A5 (the part inside the grid) := A6.
+// Every cell of columns A2..A4 and rows A3..A5 := A6; the loops keep to the grid, so a huge
+// rectangle costs no more than the grid itself.
 void FillGridCells(TzelScene& scene, const TzelCommand& c)
 {
     if (c.A4() < c.A2() || c.A5() < c.A3())
         return;
-    const int64_t lastColumn = std::min<int64_t>(c.A4(), int64_t(scene.Grid.size()) - 1);
-    const int64_t lastRow = std::min<int64_t>(c.A5(), int64_t(std::tuple_size_v<TGridColumn>) - 1);
-    for (int64_t column = std::max<int64_t>(c.A2(), 0); column <= lastColumn; ++column)
-        for (int64_t row = std::max<int64_t>(c.A3(), 0); row <= lastRow; ++row)
-            scene.Grid[size_t(column)][size_t(row)] = c.A6();
+    const int32_t lastColumn = std::min(c.A4(), scene.GridColumns - 1);
+    const int32_t lastRow = std::min(c.A5(), kGridRows - 1);
+    for (int32_t column = std::max(c.A2(), 0); column <= lastColumn; ++column)
+        for (int32_t row = std::max(c.A3(), 0); row <= lastRow; ++row)
+            GridSetCell(scene, column, row, c.A6());
 }
 
 // Command 2: player and grid settings by sub-operation A1.
@@ -38,7 +42,7 @@ void PlayerSettings(TzelScene& scene, const TzelCommand& c, float)
 {
     switch (c.A1()) {
     case -2:
-        // Later: PlayerClickFunction := ScriptFindGlobalFunction (scene, S1).
+        scene.PlayerClickFunction = ScriptFindGlobalFunction(scene, c.S1());
         break;
     case -1:
         scene.PlayerHitHalfSize[0] = float(c.A2());
@@ -56,7 +60,7 @@ void PlayerSettings(TzelScene& scene, const TzelCommand& c, float)
         break;
     case 70:
         SetNames(scene.StandAnimations, 0, c, 5);
-        // Later: PlayerSetAnimation (scene, StandAnimations[3]).
+        PlayerSetAnimation(scene, scene.StandAnimations[3].View(), true);
         break;
     default:
         break;
@@ -77,14 +81,14 @@ void SetDirection(TzelScene& scene, const TzelCommand& c, float)
 // Command 7: the player stands on cell (A1, A2) unless it is blocked.
 void PlacePlayer(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: when Player >= 0 and the cell (A1, A2) lies in the grid and is not 1:
-    // ObjectMoveTo (scene, Player, 20 * A1, 20 * A2).
+    if (scene.Player >= 0 && GridCellAt(scene, c.A1(), c.A2()) != kCellBlocked)
+        ObjectMoveTo(scene, scene.Player, float(kGridCell * int64_t(c.A1())), float(kGridCell * int64_t(c.A2())));
 }
 
 // Command 8: the player walks to cell (A1, A2).
 void WalkPlayer(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: WalkFindPath (scene, A1, A2).
+    WalkFindPath(scene, c.A1(), c.A2());
 }
 
 // Command 9: turn, then the idle frame of the new direction, with the wait covering both.
@@ -99,8 +103,11 @@ void TurnPlayer(TzelScene& scene, const TzelCommand& c, float)
 // Command 10: an animation on the player, then its material chain runs.
 void AnimatePlayer(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: when Player >= 0: PlayerSetAnimation (scene, S1) unless S1 is empty; the player's
-    // Animating := true.
+    if (!ObjectValid(scene, scene.Player))
+        return;
+    if (!c.S[0].Empty())
+        PlayerSetAnimation(scene, c.S1(), true);
+    scene.Objects[size_t(scene.Player)].Animating = true;
 }
 
 void SetAutoIdle(TzelScene& scene, const TzelCommand& c, float)
@@ -111,7 +118,24 @@ void SetAutoIdle(TzelScene& scene, const TzelCommand& c, float)
 // Command 42: the perspective bands.
 void SetPerspectiveBands(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: the bands, once their record fields are settled with the walk code.
+    switch (c.A1()) {
+    case 0:
+        scene.ScaleBandY = TScaleBandY{c.A2(), c.A3(), float(c.A4()) / 1000, float(c.A5()) / 1000};
+        scene.ScaleBandYOn = true;
+        break;
+    case 1:
+        scene.ScaleBandX = TScaleBandX{c.A2(), c.A3()};
+        scene.BandScale[0] = float(c.A4()) / 1000;
+        scene.BandScale[1] = float(c.A5()) / 1000;
+        scene.ScaleBandXOn = true;
+        break;
+    case 2:
+        scene.BandRotation[0] = float(c.A2());
+        scene.BandRotation[1] = float(c.A3());
+        break;
+    default:
+        break;
+    }
 }
 
 // Command 43: the animation name tables of walking, arriving and turning.

@@ -1,8 +1,10 @@
 #include "conditions.h"
 
 #include "commands.h"
+#include "input.h"
 #include "record.h"
-#include "../../platform/random.h"
+#include "script.h"
+#include "timers.h"
 
 namespace {
 
@@ -28,8 +30,7 @@ std::optional<bool> Compare(const TzelScene& scene, const TzelCommand& c, bool g
 void RunCondition(TzelScene& scene, const TzelCommand& command, float)
 {
     if (const std::optional<bool> value = ConditionEvaluate(scene, command)) {
-        // Later: ScriptSetCondition (scene, *value).
-        (void)value;
+        ScriptSetCondition(scene, *value);
     }
 }
 
@@ -39,8 +40,13 @@ std::optional<bool> ConditionEvaluate(TzelScene& scene, const TzelCommand& c)
 {
     const double timeOfDay = 1000.0 * double(scene.DayTime.Time);
     switch (c.Opcode) {
-    case 101: // Later: ObjectFind (S1), the name of its sprite's material equals S2.
-        return std::nullopt;
+    case 101: {
+        const int32_t index = ObjectFind(scene, c.S1());
+        if (!ObjectValid(scene, index))
+            return std::nullopt;
+        const TSceneNode* sprite = scene.Objects[size_t(index)].Sprite;
+        return sprite != nullptr && sprite->MaterialName == c.S2();
+    }
     case 102:
         return scene.PrevSceneName == c.S1();
     case 103:
@@ -49,8 +55,13 @@ std::optional<bool> ConditionEvaluate(TzelScene& scene, const TzelCommand& c)
         return Compare(scene, c, true);
     case 105:
         return !scene.Active;
-    case 106: // Later: both ObjectFind, both visible and ObjectsTouch.
-        return std::nullopt;
+    case 106: {
+        const int32_t a = ObjectFind(scene, c.S1());
+        const int32_t b = ObjectFind(scene, c.S2());
+        if (!ObjectValid(scene, a) || !ObjectValid(scene, b))
+            return std::nullopt;
+        return ObjectsTouch(scene, a, b);
+    }
     case 107:
         return scene.Active && scene.PrevActive;
     case 108:
@@ -59,20 +70,24 @@ std::optional<bool> ConditionEvaluate(TzelScene& scene, const TzelCommand& c)
         return scene.Inventory.HeldItem == c.A1();
     case 110:
         return InventoryFindItem(scene.Inventory, c.A1()) >= 0;
-    case 111: // Later: SoundSeqHasMore (Sound, S1).
-        return std::nullopt;
-    case 112: // Later: ObjectFind (S1) = DraggedObject.
-        return std::nullopt;
-    case 113: // Later: ObjectContainsPoint (ObjectFind (S1), mouse x + rounded ScrollX, mouse y).
-        return std::nullopt;
+    case 111:
+        return SoundSeqHasMore(scene.Sound, c.S1());
+    case 112:
+        return ObjectFind(scene, c.S1()) == scene.DraggedObject;
+    case 113: {
+        const int32_t index = ObjectFind(scene, c.S1());
+        if (scene.Input == nullptr || !ObjectValid(scene, index))
+            return false;
+        return ObjectContainsPoint(scene, InputWorldX(scene, scene.Input->MouseX), scene.Input->MouseY, index);
+    }
     case 114:
         return scene.Loaded;
     case 115:
         return !scene.Loaded;
-    case 116: // Later: ObjectFind (S1) >= 0.
-        return std::nullopt;
+    case 116:
+        return ObjectFind(scene, c.S1()) >= 0;
     case 117:
-        return int64_t(RandomBelow(GameRandom(), 100)) < c.A1();
+        return ScriptRandom(100) < c.A1();
     case 118:
         if (c.A1() == 0)
             return scene.Inventory.CombineFirst == c.A2();
@@ -83,7 +98,9 @@ std::optional<bool> ConditionEvaluate(TzelScene& scene, const TzelCommand& c)
         return double(c.A1()) < timeOfDay;
     case 120:
         return double(c.A1()) > timeOfDay;
-    case 121: // Later: ScriptTimerPending for the scene (A1 = 0) or global (A1 = 1) function named S1.
+    case 121:
+        if (c.A1() == 0 || c.A1() == 1)
+            return ScriptTimerPending(scene, c.A1() == 1, c.S1());
         return std::nullopt;
     default:
         return std::nullopt;

@@ -1,8 +1,10 @@
 #include "cursor.h"
 
+#include "input.h"
 #include "record.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -57,12 +59,8 @@ void PlaceWalkMarker(TzelScene& scene, const TMousePoint& mouse, int32_t scroll)
     TSceneNode* const marker = scene.WalkMarker;
     if (marker == nullptr || scene.Cursor == nullptr)
         return;
-    const int64_t column = (int64_t(mouse.X) + scroll) / 20;
-    const int64_t row = mouse.Y / 20;
-    // A cell outside the grid counts as blocked.
-    const bool inGrid = column >= 0 && column < int64_t(scene.Grid.size()) && row >= 0 &&
-                        row < int64_t(std::tuple_size_v<TGridColumn>);
-    if (!inGrid || scene.Grid[size_t(column)][size_t(row)] == 1) {
+    // The cell lookup counts a cell outside the grid as blocked, so a narrow grid hides the marker.
+    if (GridCellAt(scene, int32_t((int64_t(mouse.X) + scroll) / kGridCell), mouse.Y / kGridCell) == kCellBlocked) {
         marker->Visible = false;
         return;
     }
@@ -70,6 +68,20 @@ void PlaceWalkMarker(TzelScene& scene, const TMousePoint& mouse, int32_t scroll)
     marker->Y = scene.Cursor->Y - 6;
     marker->Visible = scene.Player >= 0 && scene.Wait <= 0 && !scene.Walking && scene.FadeTime <= 0 &&
                       scene.Cursor->Visible;
+}
+
+// The shape under the mouse: the player, else the first active area a click would reach; none for
+// neither. The top-right corner always shows the plain cursor.
+std::optional<int32_t> CursorTargetShape(const TzelScene& scene, const TMousePoint& mouse)
+{
+    if (mouse.X >= 736 && mouse.Y <= 44)
+        return std::nullopt;
+    if (InputMouseOverPlayer(scene, float(mouse.X), float(mouse.Y)))
+        return 0;
+    const std::vector<int32_t> areas = InputAreasAt(scene, InputWorldX(scene, mouse.X), mouse.Y);
+    if (areas.empty())
+        return std::nullopt;
+    return scene.Areas[size_t(areas.front())].CursorNumber;
 }
 
 } // namespace
@@ -86,19 +98,16 @@ void CursorUpdate(TzelScene& scene)
     ShowHeldItem(scene);
     const int32_t scroll = int32_t(std::nearbyint(scene.ScrollX));
 
-    bool overTarget = false; // the player or an area takes the click, not the walk
-    if (!(mouse.X >= 736 && mouse.Y <= 44)) {
-        // Later: InputMouseOverPlayer (scene, mouse) gives "cursor00"; otherwise the first active
-        // area holding (mouse x + scroll, mouse y) gives "cursor0" + its CursorNumber.
-    }
-    if (overTarget) {
+    if (const std::optional<int32_t> shape = CursorTargetShape(scene, mouse)) {
+        PlaceCursor(scene, mouse, CursorMaterial(*shape));
         if (scene.WalkMarker != nullptr)
             scene.WalkMarker->Visible = false;
     } else {
         PlaceWalkMarker(scene, mouse, scroll);
     }
     if (scene.DraggedObject >= 0 && scene.Cursor != nullptr) {
-        // Later: ObjectMoveTo (scene, DraggedObject, cursor x - 22, cursor y - 22).
+        // The object's ground point goes to the mouse as it is, without the scroll.
+        ObjectMoveTo(scene, scene.DraggedObject, scene.Cursor->X - kCursorOffset, scene.Cursor->Y - kCursorOffset);
     }
     InventoryShowCaption(scene, mouse.X, mouse.Y);
 }

@@ -37,16 +37,13 @@ std::string TurnTableName(const TzelScene& scene, std::string_view token)
 
 void PlayerShowAnimation(TzelScene& scene, std::string_view name)
 {
-    // Later: PlayerSetAnimation (scene, name).
-    (void)scene;
-    (void)name;
+    PlayerSetAnimation(scene, name, true);
 }
 
 void PlayerSetAnimating(TzelScene& scene, bool animating)
 {
-    // Later: the player's Animating flag := animating.
-    (void)scene;
-    (void)animating;
+    if (ObjectValid(scene, scene.Player))
+        scene.Objects[size_t(scene.Player)].Animating = animating;
 }
 
 } // namespace
@@ -70,6 +67,24 @@ int32_t DirectionFromHeading(float h)
     if (195 <= h && h < 255)
         return 4;
     return 1; // NaN
+}
+
+int32_t WalkDirectionFromHeading(const TzelScene& scene)
+{
+    if (!ObjectValid(scene, scene.Player))
+        return scene.Direction;
+    return DirectionFromHeading(scene.Objects[size_t(scene.Player)].Props[kPropHeading]);
+}
+
+void WalkUpdateFacing(TzelScene& scene)
+{
+    if (scene.Wait > 0 || scene.WaypointIndex < 0)
+        return;
+    const int32_t direction = WalkDirectionFromHeading(scene);
+    if (direction == scene.Direction)
+        PlayerShowAnimation(scene, scene.DirectionAnimations[size_t(direction)][1].View());
+    else
+        PlayerTurnTo(scene, direction);
 }
 
 std::string PlayerIdleAnimation(const TzelScene& scene, int32_t direction)

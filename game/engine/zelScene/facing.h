@@ -16,6 +16,10 @@ constexpr float kTurnFrameSeconds = 0.04f;
 // The direction of a heading in degrees (counter-clockwise from +x, y down); a heading outside
 // 0..360 counts as right.
 int32_t DirectionFromHeading(float heading);
+// The direction of the player's heading (its property P3); without a player the facing kept.
+int32_t WalkDirectionFromHeading(const TzelScene& scene);
+// During a walk: the walk animation of the heading's direction, or a turn to it.
+void WalkUpdateFacing(TzelScene& scene);
 
 // The idle animation of a direction; empty outside 0..7.
 std::string PlayerIdleAnimation(const TzelScene& scene, int32_t direction);

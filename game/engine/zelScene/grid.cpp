@@ -4,6 +4,7 @@
 #include "record.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,8 +16,6 @@ bool CellInside(const TzelScene& scene, int32_t x, int32_t y)
 }
 
 bool CellBlocked(const TzelScene& scene, int32_t x, int32_t y) { return GridCellAt(scene, x, y) == kCellBlocked; }
-
-int32_t Nearest(float v) { return int32_t(std::nearbyint(v)); }
 
 } // namespace
 
@@ -58,13 +57,14 @@ int32_t RoadLength(const TzelRoad& road, int32_t i, int32_t j)
     const int32_t count = std::min<int32_t>(road.Count, int32_t(road.Points.size()));
     if (i < 0 || i >= count || j < 0 || j >= count || i == j)
         return 0;
-    int32_t length = 0;
+    // Points come from the file unchecked: summed wide and held at the int32 limit.
+    int64_t length = 0;
     for (int32_t k = std::min(i, j) + 1; k <= std::max(i, j); ++k) {
         const TzelRoadPoint& a = road.Points[size_t(k - 1)];
         const TzelRoadPoint& b = road.Points[size_t(k)];
-        length += std::abs(b.X - a.X) + std::abs(b.Y - a.Y);
+        length += std::llabs(int64_t(b.X) - a.X) + std::llabs(int64_t(b.Y) - a.Y);
     }
-    return length;
+    return int32_t(std::min<int64_t>(length, INT32_MAX));
 }
 
 bool GridSegmentFree(const TzelScene& scene, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -102,16 +102,16 @@ bool GridLineFree(const TzelScene& scene, int32_t x1, int32_t y1, int32_t x2, in
         return GridSegmentFree(scene, x1, y1, x2, y2);
     if (!GridAngleAllowed(scene, x1, y1, x2, y2))
         return false;
-    const float k = float(y2 - y1) / float(x2 - x1);
+    const float k = float(double(y2) - y1) / float(double(x2) - x1);
     const float b = float(y1) - float(x1) * k;
     for (int32_t y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
         const float q = (float(y) - b) / k;
-        if (CellBlocked(scene, Nearest(q), y))
+        if (CellBlocked(scene, SceneRoundToInt(q), y))
             return false;
     }
     for (int32_t x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
         const float q = float(x) * k + b;
-        if (CellBlocked(scene, x, Nearest(q)))
+        if (CellBlocked(scene, x, SceneRoundToInt(q)))
             return false;
     }
     return true;

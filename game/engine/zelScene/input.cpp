@@ -3,6 +3,8 @@
 #include "grid.h"
 #include "objects.h"
 #include "record.h"
+#include "script.h"
+#include "subtitles.h"
 #include "walk.h"
 
 #include <cmath>
@@ -19,9 +21,15 @@ int32_t MouseY(const TzelScene& scene) { return scene.Input != nullptr ? scene.I
 
 bool CursorHidden(const TzelScene& scene) { return scene.Cursor != nullptr && !scene.Cursor->Visible; }
 
-void DropHeldItem(TzelScene& scene)
+void DropHeldItem(TzelScene& scene) { scene.Inventory.HeldItem = -1; }
+
+// The screen button under the mouse, as the last button update found it; -1 for none.
+int32_t HoveredButtonFunction(const TzelScene& scene, bool& found)
 {
-    // Later: scene.Inventory.HeldItem := -1 (the inventory's held item)
+    const TInventory& inv = scene.Inventory;
+    const int32_t b = inv.HoveredButton;
+    found = b >= 0 && b < inv.ButtonCount && size_t(b) < inv.Buttons.size();
+    return found ? inv.Buttons[size_t(b)].Function : -1;
 }
 
 } // namespace
@@ -52,7 +60,7 @@ bool AreaContainsPoint(const TzelArea& area, int32_t wx, int32_t my)
            area.CenterY - area.Height / 2 < y && y < area.CenterY + area.Height / 2;
 }
 
-int32_t InputWorldX(const TzelScene& scene, int32_t mx) { return int32_t(std::nearbyint(float(mx) + scene.ScrollX)); }
+int32_t InputWorldX(const TzelScene& scene, int32_t mx) { return SceneRoundToInt(float(mx) + scene.ScrollX); }
 
 std::vector<int32_t> InputAreasAt(const TzelScene& scene, int32_t wx, int32_t my)
 {
@@ -83,13 +91,21 @@ void InputHandleClick(TzelScene& scene, float dt)
     const int32_t mx = MouseX(scene);
     const int32_t my = MouseY(scene);
 
-    // Later: InventoryUpdateButtons(scene.Inventory, mx, my, scene.LeftDown && scene.ControlOn, dt);
-    // then, when released and the inventory's HoveredButton >= 0:
-    // ScriptRunGlobalFunction(scene, that button's function, 0, dt), released := false, HeldItem := -1.
+    // Every tick: the panel slide and the buttons' hover and pressed pictures.
+    InventoryUpdateButtons(scene.Inventory, mx, my, scene.LeftDown && scene.ControlOn, dt);
+
+    // A screen button works with player control off too.
+    bool overButton = false;
+    const int32_t buttonFunction = HoveredButtonFunction(scene, overButton);
+    if (released && overButton) {
+        ScriptRunGlobalFunction(scene, buttonFunction, 0, dt);
+        released = false;
+        DropHeldItem(scene);
+    }
 
     if (released && InputMouseOverPlayer(scene, float(mx), float(my)) && scene.PlayerClickFunction >= 0 &&
         scene.ControlOn) {
-        // Later: ScriptRunGlobalFunction(scene, scene.PlayerClickFunction, 0, dt)
+        ScriptRunGlobalFunction(scene, scene.PlayerClickFunction, 0, dt);
         released = false;
         DropHeldItem(scene);
     }
@@ -109,18 +125,22 @@ void InputHandleClick(TzelScene& scene, float dt)
     bool handled = false;
     scene.SuspendedFunction = -1;
 
-    // Later: inventory slots, while the inventory's Root is visible: for slot k = 0 .. 11 whose
-    // sprite centre (sx, sy) has sx - 24 < mx < sx + 24 and sy - 24 < my < sy + 24, stop there;
-    // a filled slot selects the item at FirstVisible + k (InventorySelectItem), runs SlotFunction
-    // when above 0 (ScriptRunGlobalFunction) and sets handled.
+    // The first slot whose square holds the pointer ends the slot test; only a filled one takes the
+    // click, selecting the item it shows.
+    const int32_t slot = InventorySlotAt(scene.Inventory, mx, my);
+    if (slot >= 0 && InventorySlotFilled(scene.Inventory, slot)) {
+        InventorySelectItem(scene.Inventory, InventorySlotItem(scene.Inventory, slot));
+        if (scene.Inventory.SlotFunction > 0)
+            ScriptRunGlobalFunction(scene, scene.Inventory.SlotFunction, 0, dt);
+        handled = true;
+    }
 
     const int32_t wx = InputWorldX(scene, mx);
     if (!handled) {
         for (const int32_t a : InputAreasAt(scene, wx, my)) {
             // Overlapping areas all run, in index order; one without a function still takes the click.
-            if (scene.Areas[size_t(a)].Function > 0) {
-                // Later: ScriptRunFunction(scene, scene.Areas[a].Function, 0, dt, blocking)
-            }
+            if (scene.Areas[size_t(a)].Function > 0)
+                ScriptRunFunction(scene, scene.Areas[size_t(a)].Function, 0, dt, false);
             handled = true;
             if (scene.HeldItemSprite != nullptr)
                 scene.HeldItemSprite->Visible = false;
@@ -147,7 +167,7 @@ void InputHandleRightClick(TzelScene& scene)
             WalkStop(scene);
     }
     if (released && scene.Wait > 0 && scene.SubtitleShown) {
-        // Later: SubtitleHide(scene) (stops the voice and hides the subtitle)
+        SubtitleHide(scene); // stops the voice too
         scene.Wait = -1;
         if (scene.IdleAfterWait) {
             PlayerSetAnimation(scene, scene.StandAnimations[3].View(), true);
@@ -176,9 +196,8 @@ void InputClearMouse(TzelScene& scene)
 
 void InputTickEnd(TzelScene& scene, float dt)
 {
-    if (!scene.CloseUpActive && scene.Wait <= 0 && scene.SubtitleShown) {
-        // Later: SubtitleHide(scene)
-    }
+    if (!scene.CloseUpActive && scene.Wait <= 0 && scene.SubtitleShown)
+        SubtitleHide(scene);
     scene.EscNow = KeyDown(scene, VK_ESCAPE);
     scene.EscPressed = !scene.EscNow && scene.EscWas;
     scene.EscWas = scene.EscNow;

@@ -235,9 +235,8 @@ void InventoryShowCaption(TzelScene& scene, int32_t mouseX, int32_t mouseY)
     // Captions exist for ids 1..64; any other id shows an empty caption.
     const std::string caption =
         id >= 1 && id <= kInventoryCaptions ? inv.Captions[size_t(id - 1)].Str() : std::string();
-    // Later: HudStringSetText (scene.HintText, caption) and o := HudStringLineOffset (scene.HintText, 0).
-    (void)caption;
-    const float o = 0;
+    HudStringSetText(*scene.HintText, caption);
+    const float o = HudStringLineOffset(*scene.HintText, 0);
     const TVector2 centre = InventorySlotCentre(inv, slot);
     text->Visible = true;
     text->X = centre.X + o < kCaptionMinLeft ? kCaptionMinLeft - o : centre.X;

@@ -1,6 +1,9 @@
 #include "keys.h"
 
+#include "camera.h"
+#include "files.h"
 #include "record.h"
+#include "script.h"
 
 namespace {
 
@@ -11,10 +14,7 @@ bool KeyDown(TzelScene& scene, int32_t key)
 
 void RunBindingFunction(TzelScene& scene, int32_t function, float dt)
 {
-    // Later: ScriptRunFunction (scene, function, 0, dt, free mode).
-    (void)scene;
-    (void)function;
-    (void)dt;
+    ScriptRunFunction(scene, function, 0, dt, true);
 }
 
 void TickBinding(TzelScene& scene, TzelKeyBinding& binding, float dt)
@@ -89,9 +89,15 @@ void InputHandleSystemKeys(TzelScene& scene)
         // Later: SaveWriteGame (scene, "quick.save").
     }
     if (KeyDown(scene, VK_F3)) {
-        // Later: LoadFileName := "quick.save"; SceneClear (scene); SceneResetState (scene);
-        // SoundStopSlots (scene.Sound); SceneOpenFile (scene, "loadgame.zel");
-        // ScriptRunFunction (scene, 0, 0, 0, blocking); CameraFollow (scene, -1);
-        // FadeTime := 1; FadeIn := true.
+        // The load scene's entry function restores the game named by LoadFileName.
+        scene.LoadFileName = "quick.save";
+        SceneClear(scene);
+        SceneResetState(scene);
+        SoundStopSlots(scene.Sound);
+        SceneOpenFile(scene, "loadgame.zel");
+        ScriptRunFunction(scene, 0, 0, 0, false);
+        CameraFollow(scene, -1);
+        scene.FadeTime = 1;
+        scene.FadeIn = true;
     }
 }

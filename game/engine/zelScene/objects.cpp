@@ -2,6 +2,7 @@
 
 #include "record.h"
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -28,13 +29,16 @@ bool ObjectValid(const TzelScene& scene, int32_t index)
 
 void ObjectAdd(TzelScene& scene, std::string_view name, int32_t layer)
 {
-    if (layer < 0 || layer >= kObjectLayers || scene.Layers[size_t(layer)] == nullptr)
+    if (layer < 0 || layer >= kObjectLayers)
         throw std::out_of_range("object layer " + std::to_string(layer) + " does not exist");
     TzelObject& object = scene.Objects.emplace_back();
     scene.ObjectCount = int32_t(scene.Objects.size());
     object.Name = name;
-    object.Sprite = SceneNodeAdd(*scene.Layers[size_t(layer)], TNodeKind::Sprite);
-    object.Sprite->Library = scene.Library1;
+    // A record without its scene graph (a headless tool or test) keeps objects without sprites.
+    if (TSceneNode* parent = scene.Layers[size_t(layer)]) {
+        object.Sprite = SceneNodeAdd(*parent, TNodeKind::Sprite);
+        object.Sprite->Library = scene.Library1;
+    }
     object.Visible = true;
     object.Layer = layer;
 }
@@ -78,7 +82,8 @@ void SceneReadObjects(TzelScene& scene, Stream& in)
         ObjectAdd(scene, "Default", layer);
         const int32_t index = scene.ObjectCount - 1;
         TzelObject& object = scene.Objects[size_t(index)];
-        object.Sprite->Tag = index;
+        if (object.Sprite != nullptr)
+            object.Sprite->Tag = index;
         const std::string material = ObjectRead(object, in);
         ObjectSetAnimation(scene, index, material, true);
     }
@@ -186,6 +191,18 @@ bool ObjectContainsPoint(const TzelScene& scene, int32_t x, int32_t y, int32_t i
         if (CircleDistance(c.X, c.Y, float(x), float(y)) <= c.Radius)
             return true;
     return false;
+}
+
+int32_t SceneRoundToInt(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double r = std::nearbyint(double(v));
+    if (r <= double(INT32_MIN))
+        return INT32_MIN;
+    if (r >= double(INT32_MAX))
+        return INT32_MAX;
+    return int32_t(r);
 }
 
 float SceneAngleTo(float x1, float y1, float x2, float y2)

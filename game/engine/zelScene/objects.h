@@ -87,6 +87,9 @@ void ObjectSetCircleRadius(TzelObject& object, int32_t i, float radius);
 void ObjectUpdateRadius(TzelObject& object);
 bool ObjectsTouch(const TzelScene& scene, int32_t a, int32_t b);
 bool ObjectContainsPoint(const TzelScene& scene, int32_t x, int32_t y, int32_t index);
+// The nearest integer, halves to the even neighbour; a value beyond the int32 range is held at
+// its end and NaN gives 0, so a position from a file or a script never makes a wild cell index.
+int32_t SceneRoundToInt(float v);
 // Direction from the first point to the second: degrees counter-clockwise from +x, screen y down.
 float SceneAngleTo(float x1, float y1, float x2, float y2);
 

@@ -5,7 +5,9 @@
 #include "record.h"
 #include "walk.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -18,11 +20,16 @@ constexpr float kLongestTick = 0.05f;   // the longest tick the game clock deliv
 constexpr int32_t kNoCost = 999999;
 constexpr int32_t kMergeDistance = 10;  // a waypoint this close on both axes to the last is dropped
 
-int32_t Nearest(float v) { return int32_t(std::nearbyint(v)); }
-
 int32_t Sign(float v) { return v < 0 ? -1 : 1; }
 
-int32_t Manhattan(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return std::abs(x1 - x2) + std::abs(y1 - y2); }
+// Road points come from the file unchecked; distances are taken wide so that none overflows.
+int64_t Manhattan(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    return std::llabs(int64_t(x1) - x2) + std::llabs(int64_t(y1) - y2);
+}
+
+// The top-left pixel of a cell, held inside the int32 range.
+int32_t CellToPixel(int32_t cell) { return int32_t(std::clamp<int64_t>(int64_t(cell) * kGridCell, INT32_MIN, INT32_MAX)); }
 
 using TwoLeg = std::array<TWaypoint, 2>;
 
@@ -56,12 +63,12 @@ std::optional<TwoLeg> TwoLegWaypoints(const TzelScene& scene, int32_t x1, int32_
     if (GridCornerPathFree(scene, x1, y1, x2, y1, x2, y2)) {
         const float s = SlantReach(scene, std::abs(x2 - x1), y2 - y1,
                                    [&](int32_t d) { return GridLineFree(scene, x1, y1, x2, y1 + d); });
-        return TwoLeg{TWaypoint{kGridCell * x2, Nearest(float(kGridCell) * (float(y1) + s))}, end};
+        return TwoLeg{TWaypoint{kGridCell * x2, SceneRoundToInt(float(kGridCell) * (float(y1) + s))}, end};
     }
     if (GridCornerPathFree(scene, x1, y1, x1, y2, x2, y2)) {
         const float s = SlantReach(scene, std::abs(y2 - y1), x2 - x1,
                                    [&](int32_t d) { return GridLineFree(scene, x1, y1, x1 + d, y2); });
-        return TwoLeg{TWaypoint{Nearest(float(kGridCell) * (float(x1) + s)), kGridCell * y2}, end};
+        return TwoLeg{TWaypoint{SceneRoundToInt(float(kGridCell) * (float(x1) + s)), kGridCell * y2}, end};
     }
     return std::nullopt;
 }
@@ -95,7 +102,7 @@ bool WalkAlongRoad(TzelScene& scene, int32_t sx, int32_t sy, int32_t tx, int32_t
         const TzelRoadPoint& p = road.Points[size_t(k)];
         if (p.X == sx && p.Y == sy)
             continue;
-        fits = WalkAddWaypoint(scene, kGridCell * p.X, kGridCell * p.Y) && fits;
+        fits = WalkAddWaypoint(scene, CellToPixel(p.X), CellToPixel(p.Y)) && fits;
     }
     const auto leg = TwoLegWaypoints(scene, x.X, x.Y, tx, ty);
     if (leg)
@@ -124,7 +131,7 @@ bool WalkAddWaypoint(TzelScene& scene, int32_t x, int32_t y)
             }
         }
         const TWaypoint last = scene.Waypoints[size_t(n - 1)];
-        if (std::abs(x - last.X) < kMergeDistance && std::abs(y - last.Y) < kMergeDistance)
+        if (std::llabs(int64_t(x) - last.X) < kMergeDistance && std::llabs(int64_t(y) - last.Y) < kMergeDistance)
             add = false;
     }
     if (!add)
@@ -153,10 +160,10 @@ TRoadEntryExit RoadFindEntryExit(const TzelScene& scene, int32_t sx, int32_t sy,
         return result;
     const TzelRoad& r = scene.Roads[size_t(road)];
     const int32_t count = std::min<int32_t>(r.Count, int32_t(r.Points.size()));
-    int32_t best = kNoCost;
+    int64_t best = kNoCost;
     for (int32_t k = 0; k < count; ++k) {
         const TzelRoadPoint& p = r.Points[size_t(k)];
-        const int32_t d = Manhattan(sx, sy, p.X, p.Y);
+        const int64_t d = Manhattan(sx, sy, p.X, p.Y);
         if (d < best && GridLPathFree(scene, sx, sy, p.X, p.Y)) {
             best = d;
             result.Entry = k;
@@ -167,7 +174,7 @@ TRoadEntryExit RoadFindEntryExit(const TzelScene& scene, int32_t sx, int32_t sy,
     best = kNoCost;
     for (int32_t k = 0; k < count; ++k) {
         const TzelRoadPoint& p = r.Points[size_t(k)];
-        const int32_t total = RoadLength(r, result.Entry, k) + Manhattan(tx, ty, p.X, p.Y);
+        const int64_t total = int64_t(RoadLength(r, result.Entry, k)) + Manhattan(tx, ty, p.X, p.Y);
         if (total < best && GridLPathFree(scene, tx, ty, p.X, p.Y)) {
             best = total;
             result.Exit = k;
@@ -183,13 +190,16 @@ void WalkFindPath(TzelScene& scene, int32_t tx, int32_t ty)
     const TzelObject& player = scene.Objects[size_t(scene.Player)];
     const float px = player.Props[kPropX];
     const float py = player.Props[kPropY];
-    const float dx = px - float(kGridCell * tx);
-    const float dy = py - float(kGridCell * ty);
+    // A position that is no number (from a corrupt file) could never arrive anywhere.
+    if (!std::isfinite(px) || !std::isfinite(py))
+        return;
+    const float dx = px - float(kGridCell) * float(tx);
+    const float dy = py - float(kGridCell) * float(ty);
     if (std::sqrt(dx * dx + dy * dy) < kClickRadius)
         return;
 
-    const int32_t sx = int32_t(std::nearbyint(px)) / kGridCell;
-    const int32_t sy = int32_t(std::nearbyint(py)) / kGridCell;
+    const int32_t sx = SceneRoundToInt(px) / kGridCell;
+    const int32_t sy = SceneRoundToInt(py) / kGridCell;
     // The player's own cell never blocks its way out.
     const int32_t startValue = GridCellAt(scene, sx, sy);
     GridSetCell(scene, sx, sy, 0);
@@ -204,7 +214,7 @@ void WalkFindPath(TzelScene& scene, int32_t tx, int32_t ty)
         } else if (WalkTwoLegPath(scene, sx, sy, tx, ty)) {
             WalkStart(scene);
         } else {
-            int32_t best = kNoCost;
+            int64_t best = kNoCost;
             int32_t chosen = -1;
             TRoadEntryExit chosenEnds;
             for (int32_t r = 0; r < scene.RoadCount && size_t(r) < scene.Roads.size(); ++r) {
@@ -214,7 +224,7 @@ void WalkFindPath(TzelScene& scene, int32_t tx, int32_t ty)
                 const TzelRoad& road = scene.Roads[size_t(r)];
                 const TzelRoadPoint& e = road.Points[size_t(ends.Entry)];
                 const TzelRoadPoint& x = road.Points[size_t(ends.Exit)];
-                const int32_t cost = RoadLength(road, ends.Entry, ends.Exit) + Manhattan(sx, sy, e.X, e.Y) +
+                const int64_t cost = int64_t(RoadLength(road, ends.Entry, ends.Exit)) + Manhattan(sx, sy, e.X, e.Y) +
                                      Manhattan(tx, ty, x.X, x.Y);
                 if (cost < best) {
                     best = cost;

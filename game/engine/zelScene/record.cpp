@@ -1,6 +1,18 @@
 #include "record.h"
 
 #include "camera.h"
+#include "cursor.h"
+#include "facing.h"
+#include "files.h"
+#include "grid.h"
+#include "input.h"
+#include "inventory.h"
+#include "keys.h"
+#include "objects.h"
+#include "script.h"
+#include "subtitles.h"
+#include "timers.h"
+#include "walk.h"
 
 #include <cmath>
 #include <numbers>
@@ -30,7 +42,7 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
     scene.VideoPlaying = false;
     scene.VideoFile.clear();
 
-    // Later: GridSetColumns (scene, 40)
+    GridSetColumns(scene, 40);
     // Later: LayerInit (GameLayers[0], root, library 3) — its dummy cube must be the root's first child
 
     for (TSceneNode*& layer : scene.Layers)
@@ -43,8 +55,8 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
 
     scene.SubPanel = AddSprite(root, scene.Library3, "subpanel", 400, 480, 1024, 128, false);
 
-    // Later: SubtitleCreateTexts (scene, root)
-    // Later: InventoryCreate (Inventory, root, library 3)
+    SubtitleCreateTexts(scene, root);
+    InventoryCreate(scene.Inventory, root, scene.Library3);
 
     scene.MenuRoot = SceneNodeAdd(root, TNodeKind::DummyCube);
     if (scene.MenuItems.size() < 16)
@@ -59,7 +71,7 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
     SceneResetGame(scene);
 
     scene.DayTime.Enabled = false;
-    // Later: ScriptResetGlobalTimers (scene)
+    ScriptResetGlobalTimers(scene);
 
     scene.Title = "Default";
     scene.Description = "";
@@ -67,20 +79,23 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
     scene.PrevSceneName = "";
     scene.LoadFileName.clear();
 
-    // Later: InventoryLoadCaptions (Inventory) ("caption.inv"), then InventoryRefresh (Inventory)
-    // Later: SoundLoadComments (Sound, "comments.dat")
+    InventoryLoadCaptions(scene.Inventory);
+    InventoryRefresh(scene.Inventory);
+    SoundLoadComments(scene.Sound, "comments.dat");
 
     scene.MusicGroup = -2;
     scene.MenuMusicGroup = -1;
 
-    // Later: SceneResetState (scene)
+    SceneResetState(scene);
 }
 
 void SceneResetGame(TzelScene& scene)
 {
-    // Later: SoundResetSeqPositions (Sound), then SoundClearSeqGroups (Sound)
-    // Later: InventoryClearItems (Inventory)
-    // Later: ScriptClearVars (scene, 0, 1023) — variable 1023 survives a new game
+    SoundResetSeqPositions(scene.Sound);
+    SoundClearSeqGroups(scene.Sound);
+    InventoryClearItems(scene.Inventory);
+    // Variable 1023 survives a new game: only the first 1023 are cleared.
+    ScriptClearVars(scene, 0, 1023);
     scene.PlayerHitHalfSize[0] = -1;
     scene.PlayerHitHalfSize[1] = -1;
     scene.PlayerClickFunction = -1;
@@ -88,15 +103,16 @@ void SceneResetGame(TzelScene& scene)
 
 void SceneTick(TzelScene& scene, float dt)
 {
-    // Later: SoundUpdateMusic (Sound, dt) — the music runs on also while the menu is open
+    // The music runs on also while the menu is open.
+    SoundUpdateMusic(scene.Sound, dt);
     if (scene.MenuShown) {
         // Later: MenuTick (scene, dt)
     } else {
-        // Later: WalkMarkerAnimate (scene, dt)
+        WalkMarkerAnimate(scene, dt);
         if (scene.SwitchDelay < 0 && scene.FadeTime < 0) {
             // Later: OverlayTick (scene, dt)
             if (!scene.CloseUpActive) {
-                // Later: CursorUpdate (scene)
+                CursorUpdate(scene);
                 SceneTickMaterials(scene, dt);
                 SceneTickDayTime(scene, dt);
                 SceneTickGame(scene, dt);
@@ -106,35 +122,49 @@ void SceneTick(TzelScene& scene, float dt)
             SceneTickTransition(scene, dt);
         }
     }
-    // Later: InputTickEnd (scene, dt) — in every state
+    InputTickEnd(scene, dt);
 }
 
 void SceneTickGame(TzelScene& scene, float dt)
 {
-    // Later: InputHandleClick (scene, dt), InputHandleRightClick (scene), InputTickClickCooldown (scene, dt)
-    // Later: ObjectTickAnimation (scene, i, dt), then ObjectTickMotion (scene, i, dt), for each object in index order
+    InputHandleClick(scene, dt);
+    InputHandleRightClick(scene);
+    InputTickClickCooldown(scene, dt);
+    // Objects move and animate in index order, before the player's walk step of the same tick.
+    for (int32_t i = 0; i < scene.ObjectCount; ++i) {
+        ObjectTickAnimation(scene, i, dt);
+        ObjectTickMotion(scene, i, dt);
+    }
     if (scene.Player >= 0) {
-        // Later: ScriptTickWait (scene, dt)
-        // Later: WalkStep (scene, dt)
-        // Later: TurnQueueTick (scene, dt)
-        // Later: SoundUpdatePositional (Sound, x, y) with the player's x and y
+        ScriptTickWait(scene, dt);
+        WalkStep(scene, dt);
+        TurnQueueTick(scene, dt);
+        // A script may have removed the player during the steps above.
+        if (scene.Player >= 0 && scene.Player < scene.ObjectCount) {
+            const TzelObject& player = scene.Objects[size_t(scene.Player)];
+            SoundUpdatePositional(scene.Sound, player.Props[1], player.Props[2]);
+        }
         // Later: SoundUpdateDayNight (Sound, nearest integer of DayTimeDayLevel (DayTime) * 100)
     } else {
         // Without a player the wait still runs down, so scripts waiting on a timer go on.
         scene.Wait -= dt;
     }
-    // Later: ScriptResume (scene, dt)
+    ScriptResume(scene, dt);
     CameraFollow(scene, dt);
-    // Later: SceneSortLayer (scene)
-    // Later: InputTickKeys (scene, dt)
-    // Later: ScriptTickTimers (scene, dt)
+    SceneSortLayer(scene);
+    InputTickKeys(scene, dt);
+    ScriptTickTimers(scene, dt);
 }
 
 void SceneTickMaterials(TzelScene& scene, float dt)
 {
-    // Later: PackAnimate (pack, library, dt) for the location pack with library 1, the player pack
-    // with library 2, the interface pack with library 3 and the menu's pack with its library, in
-    // this order
+    if (scene.Library1 != nullptr)
+        PackAnimate(scene.ObjectMaterials, *scene.Library1, dt);
+    if (scene.Library2 != nullptr)
+        PackAnimate(scene.PlayerMaterials, *scene.Library2, dt);
+    if (scene.Library3 != nullptr)
+        PackAnimate(scene.InterfaceMaterials, *scene.Library3, dt);
+    // Later: PackAnimate (menu page's pack, menu page's library, dt)
 }
 
 void SceneTickDayTime(TzelScene& scene, float dt)

@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include "facing.h"
 #include "record.h"
 
 #include "../../platform/random.h"
@@ -151,10 +152,10 @@ void ScriptTickWait(TzelScene& scene, float dt)
     scene.Wait -= dt;
     if (scene.Wait <= 0) {
         if (scene.IdleAfterWait) {
-            // Later: PlayerSetAnimation (scene, StandAnimations[3], true)
+            PlayerSetAnimation(scene, scene.StandAnimations[3].View(), true);
             scene.IdleAfterWait = false;
         }
-        // Later: WalkUpdateFacing (scene)
+        WalkUpdateFacing(scene);
     }
 }
 

@@ -108,3 +108,58 @@ void ScriptSwapVars(TzelScene& scene, int32_t a, int32_t b)
         return;
     std::swap(scene.Vars[size_t(a)], scene.Vars[size_t(b)]);
 }
+
+namespace {
+
+int32_t SlotFunctionFromSave(int32_t function) { return function < 0 ? -1 : function; }
+
+} // namespace
+
+void ScriptSaveTimers(const TzelScene& scene, Stream& stream)
+{
+    for (int k = 0; k < kTimerSlots; ++k) {
+        stream.WriteInt32(scene.TimerFunc[k]);
+        stream.WriteFloat32(scene.TimerTime[k]);
+        stream.WriteBool(scene.TimerForce[k]);
+    }
+}
+
+void ScriptLoadTimers(TzelScene& scene, Stream& stream)
+{
+    stream.Require(kTimerSlots * 9);
+    for (int k = 0; k < kTimerSlots; ++k) {
+        scene.TimerFunc[k] = SlotFunctionFromSave(stream.ReadInt32());
+        scene.TimerTime[k] = stream.ReadFloat32();
+        scene.TimerForce[k] = stream.ReadBool();
+    }
+}
+
+void ScriptSaveGlobalTimers(const TzelScene& scene, Stream& stream)
+{
+    for (int k = 0; k < kTimerSlots; ++k) {
+        stream.WriteInt32(scene.GlobalTimerFunc[k]);
+        stream.WriteFloat32(scene.GlobalTimerTime[k]);
+    }
+}
+
+void ScriptLoadGlobalTimers(TzelScene& scene, Stream& stream)
+{
+    stream.Require(kTimerSlots * 8);
+    for (int k = 0; k < kTimerSlots; ++k) {
+        scene.GlobalTimerFunc[k] = SlotFunctionFromSave(stream.ReadInt32());
+        scene.GlobalTimerTime[k] = stream.ReadFloat32();
+    }
+}
+
+void ScriptSaveVars(const TzelScene& scene, Stream& stream)
+{
+    for (const int32_t v : scene.Vars)
+        stream.WriteInt32(v);
+}
+
+void ScriptLoadVars(TzelScene& scene, Stream& stream)
+{
+    stream.Require(kVarCount * 4);
+    for (int32_t& v : scene.Vars)
+        v = stream.ReadInt32();
+}

@@ -1,6 +1,7 @@
 // The player's walk along its waypoints, the end-of-walk pose and the perspective bands.
 #include "walk.h"
 
+#include "facing.h"
 #include "grid.h"
 #include "objects.h"
 #include "record.h"
@@ -55,7 +56,7 @@ void WalkStart(TzelScene& scene)
     player.Props[kPropSpeed] = scene.WalkSpeedNow;
     scene.WaypointIndex = 0;
     player.Animating = true;
-    // Later: WalkUpdateFacing(scene)
+    WalkUpdateFacing(scene);
     scene.Walking = true;
     scene.ArrivalDone = false;
     scene.ControlOn = false;
@@ -96,7 +97,7 @@ void WalkStep(TzelScene& scene, float dt)
             const TWaypoint& next = scene.Waypoints[size_t(scene.WaypointIndex)];
             player.Props[kPropHeading] = SceneAngleTo(x, y, float(next.X), float(next.Y));
             player.Props[kPropSpeed] = 0; // stands on the waypoint for this tick
-            // Later: WalkUpdateFacing(scene)
+            WalkUpdateFacing(scene);
         } else {
             WalkEnd(scene, player);
             scene.ControlOn = scene.ControlOnSaved;
@@ -117,9 +118,12 @@ void WalkArrive(TzelScene& scene)
     if (direction >= 0 && direction <= 3) {
         PlayerSetAnimation(scene, scene.ArrivalAnimations[size_t(direction)].View(), true);
     } else if (direction == 4 || direction == 7) {
-        // Later: PlayerTurnTo(scene, 3), then TurnQueueIdle(scene)
+        // A diagonal facing turns to face the viewer, or away from it, and stands there.
+        PlayerTurnTo(scene, 3);
+        TurnQueueIdle(scene);
     } else if (direction == 5 || direction == 6) {
-        // Later: PlayerTurnTo(scene, 2), then TurnQueueIdle(scene)
+        PlayerTurnTo(scene, 2);
+        TurnQueueIdle(scene);
     }
 }
 

@@ -150,7 +150,8 @@ void EmitVertex(const TSceneNode& node, float c, float s, bool second, const TVe
     glVertex2f(node.X + v.X * c - v.Y * s, node.Y - (v.X * s + v.Y * c));
 }
 
-void DrawNode(TRenderer& renderer, const TSceneNode& node, const TGLLibMaterial& m)
+// Makes the material current; true when it has a second texture, whose coordinates must be sent too.
+bool BindMaterial(TRenderer& renderer, const TSceneNode& node, const TGLLibMaterial& m)
 {
     SetBlending(m.BlendingMode);
     // Both textures are made current before either unit is set: an upload binds on the active unit.
@@ -162,13 +163,16 @@ void DrawNode(TRenderer& renderer, const TSceneNode& node, const TGLLibMaterial&
     SetTextureUnit(GL_TEXTURE1, secondName, second != nullptr ? *second : m);
     glActiveTexture(GL_TEXTURE0);
     glMatrixMode(GL_MODELVIEW);
+    return secondName != 0;
+}
 
+// Inside glBegin(GL_QUADS): the node's colour and corners.
+void EmitNode(const TSceneNode& node, const TGLLibMaterial& m, bool hasSecond)
+{
     glColor4f(m.Diffuse.R, m.Diffuse.G, m.Diffuse.B, m.Diffuse.A * node.AlphaChannel);
     const double angle = double(node.Rotation) * std::numbers::pi / 180.0;
     const float c = float(std::cos(angle));
     const float s = float(std::sin(angle));
-    const bool hasSecond = secondName != 0;
-    glBegin(GL_QUADS);
     if (node.Kind == TNodeKind::Sprite) {
         const float hw = node.Width / 2;
         const float hh = node.Height / 2;
@@ -183,7 +187,6 @@ void DrawNode(TRenderer& renderer, const TSceneNode& node, const TGLLibMaterial&
             EmitVertex(node, c, s, hasSecond, {q.X, q.Y, q.U, q.V});
         }
     }
-    glEnd();
 }
 
 struct TDrawItem {
@@ -207,7 +210,8 @@ void Collect(const TSceneNode& node, std::vector<TDrawItem>& items)
 void FreeIdleTextures(TRenderer& renderer)
 {
     for (auto it = renderer.Textures.begin(); it != renderer.Textures.end();) {
-        if (it->second.LastUsedFrame + kTextureIdleFrames < renderer.Frame) {
+        // A picture nobody holds any more belongs to a material that is gone (a rebuilt library).
+        if (it->second.Image.expired() || it->second.LastUsedFrame + kTextureIdleFrames < renderer.Frame) {
             glDeleteTextures(1, &it->second.GLName);
             it = renderer.Textures.erase(it);
         } else {
@@ -222,6 +226,9 @@ void RendererInit(TRenderer& renderer, int32_t width, int32_t height)
 {
     renderer.Width = width;
     renderer.Height = height;
+    glViewport(0, 0, width, height);
+    glClearColor(renderer.ClearColor.R, renderer.ClearColor.G, renderer.ClearColor.B, renderer.ClearColor.A);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void RendererRender(TRenderer& renderer, const TSceneNode& root)
@@ -242,10 +249,25 @@ void RendererRender(TRenderer& renderer, const TSceneNode& root)
 
     std::vector<TDrawItem> items;
     Collect(root, items);
-    for (const bool blended : {false, true})
-        for (const TDrawItem& item : items)
-            if ((item.Material->BlendingMode != TBlendingMode::Opaque) == blended)
-                DrawNode(renderer, *item.Node, *item.Material);
+    // Neighbours in the drawing order that share a material go out in one batch.
+    const TGLLibMaterial* bound = nullptr;
+    bool hasSecond = false;
+    for (const bool blended : {false, true}) {
+        for (const TDrawItem& item : items) {
+            if ((item.Material->BlendingMode != TBlendingMode::Opaque) != blended)
+                continue;
+            if (item.Material != bound) {
+                if (bound != nullptr)
+                    glEnd();
+                hasSecond = BindMaterial(renderer, *item.Node, *item.Material);
+                bound = item.Material;
+                glBegin(GL_QUADS);
+            }
+            EmitNode(*item.Node, *item.Material, hasSecond);
+        }
+    }
+    if (bound != nullptr)
+        glEnd();
 
     SetTextureUnit(GL_TEXTURE1, 0, TGLLibMaterial{});
     SetTextureUnit(GL_TEXTURE0, 0, TGLLibMaterial{});
@@ -257,6 +279,8 @@ void RendererRender(TRenderer& renderer, const TSceneNode& root)
 TImage RendererReadFrame(const TRenderer& renderer)
 {
     TImage image;
+    if (renderer.Width <= 0 || renderer.Height <= 0)
+        return image;
     image.Width = renderer.Width;
     image.Height = renderer.Height;
     const size_t row = size_t(renderer.Width) * 4;
@@ -276,6 +300,8 @@ TImage RendererReadFrame(const TRenderer& renderer)
     }
     return image;
 }
+
+void RendererFinish(TRenderer&) { glFinish(); }
 
 void RendererShutdown(TRenderer& renderer)
 {

@@ -13,7 +13,7 @@ void ShowMessageBox(TMessageKind kind, std::string_view caption, std::string_vie
     const std::string body = Cp1251ToUtf8(text);
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool headless = std::getenv("ZEL_HEADLESS_MESSAGES") != nullptr ||
-                          (driver != nullptr && std::string(driver) == "offscreen") ||
+                          (driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) ||
                           (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr);
     if (!headless) {
         const Uint32 flags = kind == TMessageKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;

@@ -1,0 +1,99 @@
+// Decoding the pictures of a graphics pack: the project's BMP and TGA decoders against stb_image on
+// the same 1024 x 1024 files. Each benchmark decodes with both in turn and reports the times and
+// the ratio stb / ours (above 1: ours is faster).
+#include "game/engine/texture.h"
+#include "tools/formats/vkp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wtype-limits"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Flat areas with long runs, as painted art has, next to noisy ones, so that run-length coding has
+// both kinds of packets to read.
+TImage BenchPicture()
+{
+    TImage image{1024, 1024, {}};
+    image.Rgba.resize(size_t(1024) * 1024 * 4);
+    uint32_t seed = 12345;
+    for (int32_t y = 0; y < 1024; ++y)
+        for (int32_t x = 0; x < 1024; ++x) {
+            uint8_t* px = image.Rgba.data() + (size_t(y) * 1024 + size_t(x)) * 4;
+            seed = seed * 1664525u + 1013904223u;
+            const bool noisy = ((x / 128) + (y / 128)) % 3 == 0;
+            px[0] = noisy ? uint8_t(seed >> 24) : uint8_t(x / 64 * 16);
+            px[1] = noisy ? uint8_t(seed >> 16) : uint8_t(y / 64 * 16);
+            px[2] = uint8_t((x / 256) * 60);
+            px[3] = 255;
+        }
+    return image;
+}
+
+using Clock = std::chrono::steady_clock;
+
+void BenchDecode(benchmark::State& state, const std::vector<uint8_t>& file, TImage (*decode)(Stream&))
+{
+    Stream in(file);
+    double ours = 0;
+    double stb = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        in.Seek(0);
+        TImage image = decode(in);
+        benchmark::DoNotOptimize(image.Rgba.data());
+        const auto t1 = Clock::now();
+        int w = 0, h = 0, comp = 0;
+        stbi_uc* pixels = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &comp, 4);
+        benchmark::DoNotOptimize(pixels);
+        stbi_image_free(pixels);
+        const auto t2 = Clock::now();
+        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        stb += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["stb_ms"] = stb / n;
+    state.counters["stb/ours"] = ours > 0 ? stb / ours : 0;
+}
+
+const TImage& Picture()
+{
+    static const TImage picture = BenchPicture();
+    return picture;
+}
+
+void BM_DecodeTgaStored(benchmark::State& state)
+{
+    BenchDecode(state, VkpEncodeTga(Picture(), 32, false), TgaDecode);
+}
+
+void BM_DecodeTgaRunLength(benchmark::State& state)
+{
+    BenchDecode(state, VkpEncodeTga(Picture(), 32, true), TgaDecode);
+}
+
+void BM_DecodeBmp24(benchmark::State& state)
+{
+    BenchDecode(state, VkpEncodeBmp(Picture(), 24), BitmapDecode);
+}
+
+} // namespace
+
+BENCHMARK(BM_DecodeTgaStored)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTgaRunLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBmp24)->Unit(benchmark::kMillisecond);

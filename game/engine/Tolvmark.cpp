@@ -1,0 +1,137 @@
+// The program entry of `game`: builds the display-mode table, checks that videos can be played,
+// opens the window, creates the main form with the whole game start inside it and runs the main
+// loop until the form closes. The exit code is 0 on every way out.
+#include "GLScreen.h"
+#include "main.h"
+
+#include "../platform/clock.h"
+#include "../platform/display.h"
+#include "../platform/media_player.h"
+#include "../platform/messages.h"
+#include "../platform/openal/openal_sound.h"
+#include "../platform/renderer.h"
+#include "../platform/window.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+std::string_view MessageCaption(TMessageKind kind) { return kind == TMessageKind::Error ? "Error" : "Warning"; }
+
+// The main form's window: the SDL window with its renderer.
+class WindowHost : public TFormHost {
+public:
+    WindowHost(TGameWindow& window, TRenderer& renderer, TzelGame& game)
+        : window_(window), renderer_(renderer), game_(game) {}
+
+    bool Closed = false;
+
+    void Close() override { Closed = true; }
+    void SetScreenSaverEnabled(bool enabled) override { ScreenSaverSetEnabled(enabled); }
+    // The window opens at 800 x 600 already; the full-screen switch places it on the screen.
+    void SetBounds(int32_t, int32_t, int32_t, int32_t) override {}
+    TImage ReadFrame() override
+    {
+        if (!window_.GLReady)
+            return {};
+        Draw();
+        return RendererReadFrame(renderer_);
+    }
+    void ShowMessage(TMessageKind kind, std::string_view text) override
+    {
+        ShowMessageBox(kind, MessageCaption(kind), text);
+    }
+
+    // The scene while the viewer shows, the video while it is hidden.
+    void Draw()
+    {
+        if (game_.Viewer != nullptr && !game_.Viewer->Visible && game_.MediaPlayer != nullptr)
+            game_.MediaPlayer->Render(window_.Width, window_.Height);
+        else if (game_.SceneGraph != nullptr)
+            RendererRender(renderer_, *game_.SceneGraph);
+        else
+            RendererRender(renderer_, TSceneNode{});
+    }
+
+private:
+    TGameWindow& window_;
+    TRenderer& renderer_;
+    TzelGame& game_;
+};
+
+// Alt+F4 closes the window as on the desktop the game was made for, also where no window manager
+// offers it.
+bool CloseKeyDown(const TInputState& input)
+{
+    constexpr int32_t kF4 = VK_F1 + 3;
+    return input.Down[VK_MENU] && input.Down[kF4];
+}
+
+void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaPlayer& player)
+{
+    TzelGame& game = form.Game;
+    while (!host.Closed && !form.TerminateRequested) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        WindowPumpEvents(window, form.Input);
+        if (form.Input.CloseRequested || CloseKeyDown(form.Input))
+            break;
+        player.Poll();
+        TimerStep(game.VideoTimer, ClockSeconds());
+        TimerStep(game.MusicTimer, ClockSeconds());
+        CadencerStep(game.Cadencer, ClockSeconds());
+        if (host.Closed)
+            break;
+        if (window.GLReady) {
+            host.Draw();
+            WindowSwap(window);
+        }
+        // Without vsync the loop would spin a core; a frame never needs to come faster than this.
+        const auto spent = std::chrono::steady_clock::now() - frameStart;
+        if (spent < std::chrono::milliseconds(2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2) - spent);
+    }
+}
+
+} // namespace
+
+int main()
+{
+    TGameWindow window;
+    const std::unique_ptr<TDisplayDriver> display = DisplayDriverCreate(window);
+    DisplayReadModes(DisplayModes(), *display);
+
+    std::unique_ptr<TMediaPlayer> player = MediaPlayerCreate();
+    if (player == nullptr) {
+        ShowMessageBox(TMessageKind::Error, MessageCaption(TMessageKind::Error), MessageText(kMediaPlayerMissingText));
+        DisplayFinalize(DisplayModes());
+        return 0;
+    }
+
+    TOpenALSoundLibrary sound(TSoundOutput::Device);
+    WindowCreate(window, "KRGAME");
+    TRenderer renderer;
+    if (window.GLReady)
+        RendererInit(renderer, window.Width, window.Height);
+
+    const auto form = std::make_unique<TMainForm>();
+    WindowHost host(window, renderer, form->Game);
+    form->Host = &host;
+    form->GLSV.OpenGLAvailable = window.GLReady;
+    form->WMP = player.get();
+    form->Game.Scene.Sound.Library = &sound;
+    player->SetPlayStateHandler([&form](int32_t state) { WMPPlayStateChange(*form, state); });
+
+    MainFormCreate(*form);
+    FormActivate(*form);
+    RunMainLoop(*form, host, window, *player);
+
+    // The player draws through the window's GL context, so it goes first.
+    player.reset();
+    if (window.GLReady)
+        RendererShutdown(renderer);
+    DisplayFinalize(DisplayModes());
+    WindowDestroy(window);
+    return 0;
+}

@@ -1,0 +1,195 @@
+#include "zelGame.h"
+
+#include "texture.h"
+#include "zelScene/files.h"
+
+#include "../platform/files.h"
+#include "../platform/ini.h"
+#include "../platform/input.h"
+#include "../platform/renderer.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+constexpr float kMaxFrameStep = 0.05f;
+constexpr int32_t kScreenshotSlots = 10000;
+
+// The asynchronous key test; without an input state every key is up.
+bool ShellKeyTest(TzelGame& game, int32_t vk)
+{
+    return game.Scene.Input != nullptr && InputKeyTest(*game.Scene.Input, vk);
+}
+
+// The frame handler as the clock calls it: an error escaping the frame is shown once and the clock
+// switches itself off, so the game stands still with its window open instead of failing again on
+// every frame.
+void ShellGuardedProgress(TzelGame& game, float deltaTime)
+{
+    try {
+        ShellCadencerProgress(game, deltaTime);
+    } catch (const std::exception& e) {
+        CadencerSetEnabled(game.Cadencer, false);
+        if (game.Form != nullptr)
+            game.Form->ShowMessage(TMessageKind::Error, e.what());
+    }
+}
+
+} // namespace
+
+void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
+{
+    form.SetScreenSaverEnabled(false);
+    game.Form = &form;
+    game.Viewer = &viewer;
+
+    game.VideoTimer.Interval = kVideoWatchInterval;
+    game.VideoTimer.Enabled = false;
+    game.VideoTimer.OnTimer = [&game] { ShellVideoWatchTick(game); };
+
+    ShellLoadPacks(game);
+
+    game.SceneGraph = std::make_unique<TSceneNode>();
+    game.Camera = SceneNodeAdd(*game.SceneGraph, TNodeKind::DummyCube);
+    game.Root = SceneNodeAdd(*game.SceneGraph, TNodeKind::DummyCube);
+
+    game.Cadencer.MaxDeltaTime = kMaxFrameStep;
+    game.Cadencer.OnProgress = [&game](float dt) { ShellGuardedProgress(game, dt); };
+    CadencerSetEnabled(game.Cadencer, true);
+
+    game.MusicTimer.OnTimer = [&game] { ShellMusicTimerTick(game); };
+    TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
+    TimerSetEnabled(game.MusicTimer, true, ClockSeconds());
+
+    SceneCreate(game.Scene, *game.Root);
+    SoundInit(game.Scene.Sound);
+    // Later: the playlist's WaveList bound to the sound record's device
+    ShellLoadOptions(game);
+    SceneLoad(game.Scene, "init.zel");
+}
+
+void ShellLoadPacks(TzelGame& game)
+{
+    for (TGLMaterialLibrary& library : game.Libraries)
+        library = TGLMaterialLibrary{};
+    game.Scene.Library1 = &game.Libraries[0];
+    game.Scene.Library2 = &game.Libraries[1];
+    game.Scene.Library3 = &game.Libraries[2];
+    // Later: the menu page's library := &game.Libraries[3]
+    TzelScene& scene = game.Scene;
+    PackLoadFromFile(scene.PlayerMaterials, "GFX\\person.vkp");
+    PackBuildMaterials(scene.PlayerMaterials, *scene.Library2);
+    // The location pack is still empty here; scripts load it later.
+    PackBuildMaterials(scene.ObjectMaterials, *scene.Library1);
+    PackLoadFromFile(scene.InterfaceMaterials, "system.vkp");
+    PackBuildMaterials(scene.InterfaceMaterials, *scene.Library3);
+}
+
+void ShellSetVideoVolume(TzelGame& game, TMediaPlayer& player)
+{
+    game.MediaPlayer = &player;
+    player.SetVolume(game.Scene.Sound.SoundVolume);
+}
+
+void ShellCadencerProgress(TzelGame& game, float deltaTime)
+{
+    TzelScene& scene = game.Scene;
+    if (!scene.VideoPlaying) {
+        if (ShellKeyTest(game, VK_SNAPSHOT))
+            ShellSaveScreenshot(game);
+        SceneTick(scene, deltaTime);
+    }
+    // Later: only while the playlist's PlaylistOn is false
+    TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
+    if (scene.QuitRequest) {
+        // Only the menu's quit gives the screen saver back; any other way out leaves it off.
+        if (game.Form != nullptr) {
+            game.Form->SetScreenSaverEnabled(true);
+            game.Form->Close();
+        }
+    } else if (scene.VideoRequest) {
+        ShellStartVideo(game);
+    }
+}
+
+void ShellStartVideo(TzelGame& game)
+{
+    TzelScene& scene = game.Scene;
+    CadencerSetEnabled(game.Cadencer, false);
+    if (game.Viewer != nullptr)
+        game.Viewer->Visible = false;
+    scene.VideoRequest = false;
+    scene.VideoPlaying = true;
+    TimerSetEnabled(game.VideoTimer, true, ClockSeconds());
+    if (game.MediaPlayer != nullptr) {
+        game.MediaPlayer->Close();
+        game.MediaPlayer->SetUrl("video\\" + scene.VideoFile);
+    }
+}
+
+void ShellVideoWatchTick(TzelGame& game)
+{
+    TzelScene& scene = game.Scene;
+    if (scene.Input != nullptr)
+        scene.Input->CursorVisible = false;
+    // The music fades and changes tracks during the video too.
+    SoundUpdateMusic(scene.Sound, float(game.VideoTimer.Interval) / 1000.0f);
+
+    const int32_t state = game.MediaPlayer != nullptr ? game.MediaPlayer->PlayState() : kPlayStateUndefined;
+    const bool ended = (scene.VideoPlaying && state < kPlayStatePlaying) || state == kPlayStateMediaEnded ||
+                       ShellKeyTest(game, VK_ESCAPE) || ShellKeyTest(game, VK_LBUTTON) ||
+                       ShellKeyTest(game, VK_RBUTTON);
+    if (!ended)
+        return;
+    CadencerSetEnabled(game.Cadencer, true);
+    if (game.MediaPlayer != nullptr)
+        game.MediaPlayer->Stop();
+    if (game.Viewer != nullptr)
+        game.Viewer->Visible = true;
+    scene.VideoPlaying = false;
+    TimerSetEnabled(game.VideoTimer, false, ClockSeconds());
+    // Presses made during the video must not count in the next game tick.
+    if (scene.Input != nullptr)
+        InputReadAllKeys(*scene.Input);
+}
+
+void ShellMusicTimerTick(TzelGame& game)
+{
+    // Later: the wave playlist's steps once TBackMusic carries PlaylistOn, CurrentTrack and
+    // CurrentLength and WavePlaylistPlayTrack exists: while PlaylistOn, CurrentTrack advances by
+    // one, then by one more when RandomBelow (GameRandom (), 1) gives 0; past the wave list's last
+    // item it starts at 0; WavePlaylistPlayTrack (BackMusic, CurrentTrack); interval := CurrentLength
+    // + 10000 ms, then CurrentLength := that interval.
+    TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
+}
+
+void ShellLoadOptions(TzelGame& game)
+{
+    constexpr std::string_view file = "options.ini";
+    constexpr std::string_view section = "options";
+    game.Scene.SubtitlesOn = IniReadInteger(file, section, "sub_titles", 1) > 0;
+    game.Scene.Sound.SoundVolume = IniReadInteger(file, section, "sound_volume", 100);
+    game.Scene.Sound.Music.Volume = IniReadInteger(file, section, "music_volume", 70);
+    game.Freq = IniReadInteger(file, section, "freq", 75);
+    game.AutoFreq = IniReadInteger(file, section, "auto_freq", 1) > 0;
+}
+
+std::string ShellScreenshotName(int32_t n)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "screen_%04d.bmp", int(n));
+    return name;
+}
+
+void ShellSaveScreenshot(TzelGame& game)
+{
+    for (int32_t n = 0; n < kScreenshotSlots; ++n) {
+        const std::string name = ShellScreenshotName(n);
+        if (GameFileExists(name))
+            continue;
+        if (game.Form != nullptr)
+            BmpWrite(name, game.Form->ReadFrame());
+        return;
+    }
+}

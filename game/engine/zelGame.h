@@ -1,0 +1,75 @@
+// The game shell: starts everything in order, owns the game clock and the two timers, runs the
+// scene tick once per frame, carries out the scene's quit and video requests, plays video inserts,
+// paces the wave playlist, reads the options and saves screenshots.
+#pragma once
+
+#include "zelScene/record.h"
+
+#include "../platform/clock.h"
+#include "../platform/media_player.h"
+#include "../platform/messages.h"
+#include "../platform/scenegraph.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+// What the game needs of the window system around the main form. The program gives the SDL
+// window; tests give a fake that records what was asked of it.
+class TFormHost {
+public:
+    virtual ~TFormHost() = default;
+    // Closing the form ends the program.
+    virtual void Close() = 0;
+    virtual void SetScreenSaverEnabled(bool enabled) = 0;
+    virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
+    // The picture the viewer shows now, as RGBA rows top-down.
+    virtual TImage ReadFrame() = 0;
+    // The program's message box with one OK button; text in Windows-1251.
+    virtual void ShowMessage(TMessageKind kind, std::string_view text) = 0;
+};
+
+// The scene viewer: the scene graph is drawn while it is visible, the media player's picture while
+// it is hidden.
+struct TSceneViewer {
+    bool OpenGLAvailable = false;
+    bool Visible = true;
+};
+
+constexpr int32_t kVideoWatchInterval = 100;
+constexpr int32_t kIdleMusicInterval = 5000;
+
+struct TzelGame {
+    TFormHost* Form = nullptr;
+    TSceneViewer* Viewer = nullptr;
+    TMediaPlayer* MediaPlayer = nullptr;
+    TTimer VideoTimer;
+    TzelScene Scene;
+    std::unique_ptr<TSceneNode> SceneGraph; // the scene graph's top object
+    TSceneNode* Camera = nullptr;
+    TCadencer Cadencer;
+    TSceneNode* Root = nullptr;
+    TTimer MusicTimer;
+    int32_t Freq = 75;
+    bool AutoFreq = true;
+    // Libraries 1 (location), 2 (player character), 3 (interface) and the menu's, in that order.
+    std::array<TGLMaterialLibrary, 4> Libraries;
+};
+
+// The whole start of the game, in order; a file that cannot be opened raises FileOpenError out of
+// it, leaving the steps after it undone.
+void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer);
+void ShellLoadPacks(TzelGame& game);
+// Stores the player and gives it the effects volume from the options.
+void ShellSetVideoVolume(TzelGame& game, TMediaPlayer& player);
+// One frame of the game clock.
+void ShellCadencerProgress(TzelGame& game, float deltaTime);
+void ShellStartVideo(TzelGame& game);
+// Every 100 ms while a video plays, and at once on each play-state change of the player.
+void ShellVideoWatchTick(TzelGame& game);
+void ShellMusicTimerTick(TzelGame& game);
+void ShellLoadOptions(TzelGame& game);
+void ShellSaveScreenshot(TzelGame& game);
+// The name of screenshot n: "screen_0000.bmp" to "screen_9999.bmp".
+std::string ShellScreenshotName(int32_t n);

@@ -1,0 +1,134 @@
+#include "game/engine/GLScreen.h"
+#include "game/engine/main.h"
+#include "game/platform/files.h"
+
+#include "fake_display.h"
+#include "shell_fakes.h"
+#include "work_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A main form in an empty working folder, on a display that lists 800 x 600 at 32 bits and takes
+// only 60 Hz.
+struct FormFixture {
+    WorkFolder Folder;
+    FakeFormHost Host;
+    FakeMediaPlayer Player;
+    FakeDisplay Display;
+    std::unique_ptr<TMainForm> Form = std::make_unique<TMainForm>();
+
+    explicit FormFixture(const std::string& options = {})
+    {
+        Folder.WriteStartFiles();
+        if (!options.empty())
+            Folder.Write("options.ini", options);
+        Display.Listed = {{1024, 768, 32, 0}, {800, 600, 32, 0}};
+        Display.Rates = {60};
+        DisplayReadModes(DisplayModes(), Display);
+        Form->Host = &Host;
+        Form->WMP = &Player;
+        Form->GLSV.OpenGLAvailable = true;
+    }
+    ~FormFixture() { DisplayModes() = TDisplayModes{}; }
+};
+
+} // namespace
+
+TEST(MainForm, MessageTextsAreTheProgramsOwnInWindows1251)
+{
+    const std::string text = MessageText(kRefreshRateText);
+    EXPECT_EQ(Cp1251ToUtf8(text), "Установленная частота развертки экрана не поддерживается!\r\rТекущая частота - 60 Гц"
+                                  "\r\rДля изменения воспользуйтесь программой настройки!");
+    EXPECT_EQ(uint8_t(text[0]), 0xD3); // "У" in Windows-1251
+    EXPECT_NE(std::string(kMediaPlayerMissingText).find("\r\r"), std::string::npos);
+    EXPECT_EQ(std::string(kOpenGLMissingText).find("\r\r"), std::string::npos);
+}
+
+TEST(MainForm, WithoutOpenGLOnlyTheErrorBoxAndThenTheFormCloses)
+{
+    FormFixture f;
+    f.Form->GLSV.OpenGLAvailable = false;
+    MainFormCreate(*f.Form);
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
+    EXPECT_EQ(f.Host.Messages[0].second, MessageText(kOpenGLMissingText));
+    EXPECT_TRUE(f.Form->TerminateRequested);
+    EXPECT_EQ(f.Form->Game.Root, nullptr); // the shell never started
+    EXPECT_TRUE(f.Display.Set.empty());
+    EXPECT_FALSE(f.Form->Input.CursorVisible);
+    FormActivate(*f.Form);
+    EXPECT_TRUE(f.Host.Closed);
+}
+
+TEST(MainForm, RefreshRateTheDisplayRejectsWarnsOnceAndRetriesAt60)
+{
+    struct Case {
+        const char* options;
+        bool warns;
+        std::vector<int32_t> switchedAt;
+    } cases[] = {
+        {"[options]\nauto_freq=0\nfreq=100\n", true, {100, 60}},
+        {"[options]\nauto_freq=0\nfreq=60\n", false, {60}},
+        {"", false, {60}}, // the search from 150 Hz finds 60
+    };
+    for (const Case& c : cases) {
+        FormFixture f(c.options);
+        MainFormCreate(*f.Form);
+        FormActivate(*f.Form);
+        EXPECT_FALSE(f.Host.Closed);
+        ASSERT_EQ(f.Host.Messages.size(), c.warns ? 1u : 0u) << c.options;
+        if (c.warns) {
+            EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Warning);
+            EXPECT_EQ(f.Host.Messages[0].second, MessageText(kRefreshRateText));
+        }
+        std::vector<int32_t> rates;
+        for (const TDisplayModeRecord& m : f.Display.Set) {
+            EXPECT_EQ(m.Width, 800);
+            EXPECT_EQ(m.BitsPerPixel, 32);
+            rates.push_back(m.Frequency);
+        }
+        EXPECT_EQ(rates, c.switchedAt) << c.options;
+        EXPECT_EQ(DisplayModes().Current, 2);
+        EXPECT_EQ(f.Player.VolumeValue, 100);
+        EXPECT_NE(f.Form->Game.Root, nullptr);
+    }
+}
+
+TEST(MainForm, PlayStateChangeRunsTheVideoWatchAtOnce)
+{
+    FormFixture f;
+    MainFormCreate(*f.Form);
+    TzelScene& scene = f.Form->Game.Scene;
+    scene.VideoRequest = true;
+    scene.VideoFile = "a.avi";
+    ShellCadencerProgress(f.Form->Game, 0.02f);
+    ASSERT_TRUE(scene.VideoPlaying);
+    f.Player.State = kPlayStateMediaEnded;
+    f.Form->Input.CursorVisible = true;
+    WMPMouseMove(*f.Form);
+    EXPECT_FALSE(f.Form->Input.CursorVisible);
+    WMPPlayStateChange(*f.Form, kPlayStateMediaEnded);
+    EXPECT_FALSE(scene.VideoPlaying);
+    EXPECT_TRUE(f.Form->GLSV.Visible);
+    EXPECT_TRUE(f.Form->Game.Cadencer.Enabled);
+}
+
+TEST(MainForm, ErrorEscapingTheStartSkipsTheRestAndTheFormOpensAnyway)
+{
+    FormFixture f;
+    std::filesystem::remove(f.Folder.Path / "SCENE" / "init.zel");
+    MainFormCreate(*f.Form);
+    FormActivate(*f.Form);
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
+    EXPECT_NE(f.Host.Messages[0].second.find("init.zel"), std::string::npos);
+    EXPECT_TRUE(f.Player.Calls.empty()); // the video volume was never set
+    EXPECT_TRUE(f.Display.Set.empty());  // nor the display switched
+    EXPECT_FALSE(f.Host.Closed);
+    EXPECT_FALSE(f.Form->TerminateRequested);
+    // The scene record was built before the failing load; frames can run on it.
+    ASSERT_NE(f.Form->Game.Root, nullptr);
+    ShellCadencerProgress(f.Form->Game, 0.02f);
+}

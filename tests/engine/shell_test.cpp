@@ -1,0 +1,229 @@
+#include "game/engine/zelGame.h"
+#include "game/platform/files.h"
+
+#include "shell_fakes.h"
+#include "work_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// A shell started in an empty working folder, with a fake window and media player.
+struct ShellFixture {
+    WorkFolder Folder;
+    FakeFormHost Host;
+    FakeMediaPlayer Player;
+    TSceneViewer Viewer{true, true};
+    TInputState Input;
+    std::unique_ptr<TzelGame> Game = std::make_unique<TzelGame>();
+
+    explicit ShellFixture(const std::string& options = {})
+    {
+        Folder.WriteStartFiles();
+        if (!options.empty())
+            Folder.Write("options.ini", options);
+        Game->Scene.Input = &Input;
+        ShellInit(*Game, Host, Viewer);
+        ShellSetVideoVolume(*Game, Player);
+    }
+    TzelGame& G() { return *Game; }
+    TzelScene& S() { return Game->Scene; }
+    void Press(int32_t vk) { InputKeyEvent(Input, vk, true); }
+};
+
+} // namespace
+
+TEST(Shell, InitCreatesTheClockTimersAndSceneGraphInOrder)
+{
+    ShellFixture f;
+    TzelGame& g = f.G();
+    EXPECT_EQ(f.Host.ScreenSaver, std::vector<bool>{false});
+    EXPECT_EQ(g.VideoTimer.Interval, 100);
+    EXPECT_FALSE(g.VideoTimer.Enabled);
+    EXPECT_EQ(g.MusicTimer.Interval, 5000);
+    EXPECT_TRUE(g.MusicTimer.Enabled);
+    EXPECT_TRUE(g.Cadencer.Enabled);
+    EXPECT_FLOAT_EQ(g.Cadencer.MaxDeltaTime, 0.05f);
+    ASSERT_NE(g.SceneGraph, nullptr);
+    ASSERT_EQ(g.SceneGraph->Children.size(), 2u);
+    EXPECT_EQ(g.SceneGraph->Children[0].get(), g.Camera);
+    EXPECT_EQ(g.SceneGraph->Children[1].get(), g.Root);
+    EXPECT_EQ(g.Scene.Layers[0]->Parent, g.Root);
+    EXPECT_EQ(g.Scene.Library3, &g.Libraries[2]);
+    EXPECT_EQ(g.MediaPlayer, &f.Player);
+}
+
+TEST(Shell, OptionsAreTakenAsTheyAreWithTheirDefaults)
+{
+    struct Case {
+        const char* ini;
+        bool subtitles;
+        int32_t freq;
+        bool autoFreq;
+    } cases[] = {
+        {"", true, 75, true},
+        {"[other]\nfreq=90\n", true, 75, true},
+        {"[options]\nsub_titles=0\nfreq=85\nauto_freq=0\n", false, 85, false},
+        {"[options]\nsub_titles=-3\nfreq=abc\nauto_freq=7\n", false, 0, true},
+        {"[OPTIONS]\nfreq=1000\nauto_freq=-1\nsub_titles=2\n", true, 1000, false},
+    };
+    for (const Case& c : cases) {
+        ShellFixture f(c.ini);
+        EXPECT_EQ(f.S().SubtitlesOn, c.subtitles) << c.ini;
+        EXPECT_EQ(f.G().Freq, c.freq) << c.ini;
+        EXPECT_EQ(f.G().AutoFreq, c.autoFreq) << c.ini;
+    }
+}
+
+TEST(Shell, ScreenshotsTakeTheFirstFreeNumber)
+{
+    for (const auto& [n, name] : {std::pair{0, "screen_0000.bmp"}, {7, "screen_0007.bmp"}, {42, "screen_0042.bmp"},
+                                  {999, "screen_0999.bmp"}, {1234, "screen_1234.bmp"}, {9999, "screen_9999.bmp"}})
+        EXPECT_EQ(ShellScreenshotName(n), name);
+
+    ShellFixture f;
+    f.Folder.Write("screen_0000.bmp", std::string("x"));
+    f.Folder.Write("screen_0002.bmp", std::string("x"));
+    // Holding Print Screen writes one picture per frame, each under the next free number.
+    f.Press(VK_SNAPSHOT);
+    ShellCadencerProgress(f.G(), 0.02f);
+    ShellCadencerProgress(f.G(), 0.02f);
+    EXPECT_TRUE(f.Folder.Exists("screen_0001.bmp"));
+    EXPECT_TRUE(f.Folder.Exists("screen_0003.bmp"));
+    EXPECT_FALSE(f.Folder.Exists("screen_0004.bmp"));
+
+    // The file is the viewer's picture as a 32-bit bitmap.
+    Stream bmp = GameFileRead("screen_0001.bmp");
+    EXPECT_EQ(bmp.ReadByte(), 'B');
+    EXPECT_EQ(bmp.ReadByte(), 'M');
+    bmp.Seek(18);
+    EXPECT_EQ(bmp.ReadInt32(), 4);
+    EXPECT_EQ(bmp.ReadInt32(), 2);
+    bmp.Seek(28);
+    EXPECT_EQ(bmp.ReadUInt16(), 32);
+
+    // A released key after its press was seen writes nothing more.
+    InputKeyEvent(f.Input, VK_SNAPSHOT, false);
+    ShellCadencerProgress(f.G(), 0.02f);
+    EXPECT_FALSE(f.Folder.Exists("screen_0004.bmp"));
+}
+
+TEST(Shell, NoScreenshotWhenEveryNumberIsTaken)
+{
+    ShellFixture f;
+    for (int32_t n = 0; n < 10000; ++n)
+        std::ofstream(f.Folder.Path / ShellScreenshotName(n)).put('x');
+    const auto count = [&] {
+        return std::distance(std::filesystem::directory_iterator(f.Folder.Path), std::filesystem::directory_iterator{});
+    };
+    const auto before = count();
+    ShellSaveScreenshot(f.G());
+    EXPECT_EQ(count(), before);
+}
+
+TEST(Shell, QuitWinsOverAVideoRequestedInTheSameTick)
+{
+    ShellFixture f;
+    f.S().QuitRequest = true;
+    f.S().VideoRequest = true;
+    f.S().VideoFile = "intro.avi";
+    ShellCadencerProgress(f.G(), 0.02f);
+    EXPECT_TRUE(f.Host.Closed);
+    EXPECT_EQ(f.Host.ScreenSaver, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(f.S().VideoPlaying);
+    EXPECT_TRUE(f.Player.Calls.empty() || f.Player.Calls.back().rfind("url", 0) != 0);
+}
+
+TEST(Shell, VideoRequestStopsTheClockAndStartsThePlayer)
+{
+    ShellFixture f;
+    f.S().VideoRequest = true;
+    f.S().VideoFile = "intro.avi";
+    ShellCadencerProgress(f.G(), 0.02f);
+    EXPECT_FALSE(f.Host.Closed);
+    EXPECT_FALSE(f.G().Cadencer.Enabled);
+    EXPECT_FALSE(f.Viewer.Visible);
+    EXPECT_FALSE(f.S().VideoRequest);
+    EXPECT_TRUE(f.S().VideoPlaying);
+    EXPECT_TRUE(f.G().VideoTimer.Enabled);
+    ASSERT_GE(f.Player.Calls.size(), 2u);
+    EXPECT_EQ(f.Player.Calls[f.Player.Calls.size() - 2], "close");
+    EXPECT_EQ(f.Player.Calls.back(), "url video\\intro.avi");
+
+    // While it plays no scene tick runs: the script wait stands still.
+    f.S().Wait = 1;
+    ShellCadencerProgress(f.G(), 0.02f);
+    EXPECT_EQ(f.S().Wait, 1);
+}
+
+TEST(Shell, VideoWatchEndsTheVideoOnlyForItsReasons)
+{
+    struct Case {
+        const char* name;
+        bool playing;
+        int32_t state;
+        int32_t key; // 0: none
+        bool ends;
+    } cases[] = {
+        {"opening", true, kPlayStateTransitioning, 0, false},
+        {"playing", true, kPlayStatePlaying, 0, false},
+        {"stopped", true, kPlayStateStopped, 0, true},
+        {"paused", true, kPlayStatePaused, 0, true},
+        {"undefined", true, kPlayStateUndefined, 0, true},
+        {"media ended", true, kPlayStateMediaEnded, 0, true},
+        {"Esc", true, kPlayStatePlaying, VK_ESCAPE, true},
+        {"left button", true, kPlayStatePlaying, VK_LBUTTON, true},
+        {"right button", true, kPlayStatePlaying, VK_RBUTTON, true},
+        {"other key", true, kPlayStatePlaying, VK_SPACE, false},
+        // The play-state handler also runs without a video.
+        {"no video, stopped", false, kPlayStateStopped, 0, false},
+        {"no video, media ended", false, kPlayStateMediaEnded, 0, true},
+        {"no video, Esc", false, kPlayStateStopped, VK_ESCAPE, true},
+    };
+    for (const Case& c : cases) {
+        ShellFixture f;
+        if (c.playing) {
+            f.S().VideoRequest = true;
+            f.S().VideoFile = "a.avi";
+            ShellCadencerProgress(f.G(), 0.02f);
+        }
+        f.Player.State = c.state;
+        f.Player.Calls.clear();
+        f.Input.CursorVisible = true;
+        if (c.key != 0)
+            f.Press(c.key);
+        f.Press('A');
+        InputKeyEvent(f.Input, 'A', false);
+        ShellVideoWatchTick(f.G());
+        EXPECT_FALSE(f.Input.CursorVisible) << c.name;
+        EXPECT_EQ(f.G().Cadencer.Enabled, c.ends || !c.playing) << c.name;
+        EXPECT_EQ(f.S().VideoPlaying, c.playing && !c.ends) << c.name;
+        EXPECT_EQ(f.Viewer.Visible, c.ends || !c.playing) << c.name;
+        EXPECT_EQ(f.G().VideoTimer.Enabled, c.playing && !c.ends) << c.name;
+        EXPECT_EQ(f.Player.Calls, c.ends ? std::vector<std::string>{"stop"} : std::vector<std::string>{}) << c.name;
+        // A press made during the video is dropped when it ends, kept otherwise.
+        EXPECT_EQ(InputKeyTest(f.Input, 'A'), !c.ends) << c.name;
+    }
+}
+
+TEST(Shell, ErrorEscapingATickStopsTheClockAndKeepsTheWindow)
+{
+    ShellFixture f;
+    // A scene switch to a scene file that is not there.
+    f.S().FadeTime = -1;
+    f.S().SceneName = "nowhere.zel";
+    f.S().SwitchDelay = 0.01f;
+    f.G().Cadencer.OnProgress(0.05f);
+    EXPECT_FALSE(f.G().Cadencer.Enabled);
+    EXPECT_FALSE(f.Host.Closed);
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
+    EXPECT_NE(f.Host.Messages[0].second.find("nowhere.zel"), std::string::npos);
+
+    // The clock stays off: no further frames run until a video's end turns it on again.
+    CadencerStep(f.G().Cadencer, 100.0);
+    CadencerStep(f.G().Cadencer, 100.02);
+    EXPECT_EQ(f.Host.Messages.size(), 1u);
+}

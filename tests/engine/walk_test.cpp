@@ -1,0 +1,275 @@
+#include "objects_fixture.h"
+#include "game/engine/zelScene/facing.h"
+#include "game/engine/zelScene/script.h"
+#include "game/engine/texture.h"
+#include "game/engine/zelScene/files.h"
+#include "game/platform/files.h"
+#include "tools/formats/sample.h"
+#include "work_folder.h"
+#include "tools/formats/scene_records.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One game tick of the parts that move the player: objects first, then the wait, the walk step and
+// the turn queue.
+void Tick(ObjectsFixture& f, float dt)
+{
+    for (int32_t i = 0; i < f.Scene.ObjectCount; ++i) {
+        ObjectTickAnimation(f.Scene, i, dt);
+        ObjectTickMotion(f.Scene, i, dt);
+    }
+    // The game tick's player steps: a turn holds the walk through the script wait.
+    ScriptTickWait(f.Scene, dt);
+    WalkStep(f.Scene, dt);
+    TurnQueueTick(f.Scene, dt);
+}
+
+void SetPath(TzelScene& scene, std::initializer_list<TWaypoint> points)
+{
+    scene.WaypointCount = 0;
+    for (const TWaypoint& p : points)
+        scene.Waypoints[size_t(scene.WaypointCount++)] = p;
+}
+
+} // namespace
+
+TEST(WalkUpdateSpeed, HalfAsFastUpAndDownAsAcross)
+{
+    struct Case { float heading, speed; } cases[] = {{270, 75}, {90, 75}, {0, 150}, {180, 150}, {315, 96.967f}};
+    for (const auto& c : cases) {
+        ObjectsFixture f;
+        f.AddPlayer(0, 0);
+        f.Player().Props[kPropHeading] = c.heading;
+        WalkUpdateSpeed(f.Scene);
+        EXPECT_NEAR(f.Scene.WalkSpeedNow, c.speed, 1e-3) << c.heading;
+    }
+}
+
+TEST(WalkApplyPerspective, VerticalBandScalesAboutTheAnchorAndTheSpeedFollows)
+{
+    struct Case { float y, scale; } cases[] = {{250, 0.5f}, {300, 0.5f}, {400, 0.75f}, {500, 1}, {600, 1}};
+    for (const auto& c : cases) {
+        ObjectsFixture f;
+        const int32_t p = f.AddPlayer(200, c.y);
+        TzelObject& o = f.Obj(p);
+        o.Props[kPropAnchorX] = 10;
+        o.Props[kPropAnchorY] = 80;
+        f.Scene.ScaleBandY = {300, 500, 0.5f, 1};
+        f.Scene.ScaleBandYOn = true;
+        f.Scene.Walking = true;
+        o.Props[kPropSpeed] = 1;
+        ObjectUpdateSprite(f.Scene, p);
+        WalkApplyPerspective(f.Scene);
+        EXPECT_FLOAT_EQ(f.Scene.ScaleY, c.scale) << c.y;
+        EXPECT_FLOAT_EQ(f.Scene.ScaleX, 1);
+        EXPECT_FLOAT_EQ(o.Sprite->Width, 40 * c.scale);
+        EXPECT_FLOAT_EQ(o.Sprite->Height, 80 * c.scale);
+        // The anchor stays on the ground point.
+        EXPECT_FLOAT_EQ(o.Sprite->X, 200 - 10 * c.scale);
+        EXPECT_FLOAT_EQ(o.Sprite->Y, c.y - 80 * c.scale);
+        EXPECT_FLOAT_EQ(o.Props[kPropSpeed], 150 * c.scale); // heading 0
+    }
+}
+
+TEST(WalkApplyPerspective, HorizontalBandScalesAndRotates)
+{
+    struct Case { float x, scale, rotation; } cases[] = {{50, 0.8f, -10}, {100, 0.8f, -10}, {200, 1.0f, 0}, {300, 1.2f, 10}, {900, 1.2f, 10}};
+    for (const auto& c : cases) {
+        ObjectsFixture f;
+        f.AddPlayer(c.x, 400);
+        f.Scene.ScaleBandX = {100, 300};
+        f.Scene.BandScale[0] = 0.8f;
+        f.Scene.BandScale[1] = 1.2f;
+        f.Scene.BandRotation[0] = -10;
+        f.Scene.BandRotation[1] = 10;
+        f.Scene.ScaleBandXOn = true;
+        f.Scene.ScaleY = 0.5f; // left from a band that is now off
+        WalkApplyPerspective(f.Scene);
+        EXPECT_FLOAT_EQ(f.Scene.ScaleX, c.scale) << c.x;
+        EXPECT_FLOAT_EQ(f.Scene.ScaleY, 1);
+        EXPECT_FLOAT_EQ(f.Player().Props[kPropRotation], c.rotation);
+    }
+
+    ObjectsFixture off;
+    off.AddPlayer(0, 0);
+    off.Player().Props[kPropRotation] = 33;
+    WalkApplyPerspective(off.Scene); // both bands off: nothing at all
+    EXPECT_EQ(off.Player().Props[kPropRotation], 33);
+}
+
+TEST(WalkStep, SnapsOntoEachWaypointAndStandsThereThroughTheTurn)
+{
+    ObjectsFixture f;
+    f.AddPlayer(100, 100);
+    f.Scene.Direction = 1; // already facing right: the first leg needs no turn
+    f.Scene.ControlOnSaved = true;
+    SetPath(f.Scene, {{200, 100}, {200, 300}});
+    WalkStart(f.Scene);
+    EXPECT_FALSE(f.Scene.ControlOn);
+    EXPECT_TRUE(f.Player().Animating);
+
+    int ticks = 0;
+    while (f.Scene.WaypointIndex == 0 && ticks < 100) {
+        Tick(f, 0.05f);
+        ++ticks;
+    }
+    EXPECT_EQ(f.Player().Props[kPropX], 200); // exactly on the waypoint
+    EXPECT_EQ(f.Player().Props[kPropY], 100);
+    EXPECT_EQ(f.Player().Props[kPropSpeed], 0);
+    EXPECT_EQ(f.Player().Props[kPropHeading], 270);
+
+    // Facing down takes a turn; its frames hold the player on the waypoint through the wait.
+    EXPECT_EQ(f.Scene.Direction, 3);
+    EXPECT_FLOAT_EQ(f.Scene.Wait, 0.12f);
+    while (f.Scene.Wait > 0 && ticks < 100) {
+        Tick(f, 0.05f);
+        EXPECT_EQ(f.Player().Props[kPropY], 100);
+        ++ticks;
+    }
+    // The wait's last tick works the speed out again for the new heading: straight down, half.
+    EXPECT_FLOAT_EQ(f.Player().Props[kPropSpeed], 75);
+    Tick(f, 0.05f);
+    EXPECT_FLOAT_EQ(f.Player().Props[kPropY], 103.75f);
+
+    while (f.Scene.Walking && ticks < 200) {
+        Tick(f, 0.05f);
+        ++ticks;
+    }
+    EXPECT_EQ(f.Player().Props[kPropX], 200);
+    EXPECT_EQ(f.Player().Props[kPropY], 300);
+    EXPECT_EQ(f.Scene.WaypointIndex, -1);
+    EXPECT_EQ(f.Scene.WaypointCount, 0);
+    EXPECT_TRUE(f.Scene.ControlOn);
+    EXPECT_TRUE(f.Scene.ArrivalDone);
+}
+
+TEST(WalkStep, AWaitHoldsTheWalkAndItGoesOnAtFullSpeed)
+{
+    ObjectsFixture f;
+    f.AddPlayer(100, 100);
+    f.Scene.Direction = 1; // facing the way it walks: no turn
+    SetPath(f.Scene, {{400, 100}});
+    WalkStart(f.Scene);
+    Tick(f, 0.05f);
+    const float x = f.Player().Props[kPropX];
+
+    f.Scene.Wait = 1;
+    Tick(f, 0.05f); // the objects still move with the speed set before the wait
+    Tick(f, 0.05f);
+    const float held = f.Player().Props[kPropX];
+    Tick(f, 0.05f);
+    EXPECT_EQ(f.Player().Props[kPropX], held);
+    EXPECT_GT(held, x);
+
+    f.Scene.Wait = -1;
+    Tick(f, 0.05f); // the walk step restores the speed; the next tick moves
+    Tick(f, 0.05f);
+    EXPECT_FLOAT_EQ(f.Player().Props[kPropX], held + 7.5f);
+}
+
+TEST(WalkStop, EndsTheWalkOnlyWhenTheScriptAllowsControl)
+{
+    ObjectsFixture f;
+    f.AddPlayer(100, 100);
+    SetPath(f.Scene, {{400, 100}});
+    WalkStart(f.Scene);
+    f.Scene.SuspendedFunction = 3;
+
+    f.Scene.ControlOnSaved = false;
+    WalkStop(f.Scene);
+    EXPECT_TRUE(f.Scene.Walking);
+    EXPECT_EQ(f.Scene.SuspendedFunction, 3);
+
+    f.Scene.ControlOnSaved = true;
+    WalkStop(f.Scene);
+    EXPECT_FALSE(f.Scene.Walking);
+    EXPECT_TRUE(f.Scene.ControlOn);
+    EXPECT_EQ(f.Scene.SuspendedFunction, -1);
+    EXPECT_EQ(f.Scene.WaypointIndex, -1);
+    EXPECT_EQ(f.Player().Props[kPropSpeed], 0);
+    EXPECT_EQ(f.Player().Props[kPropX], 100); // stops where it stands
+}
+
+TEST(PlayerSet, FindsPlacesAndTakesThePlayerLibrary)
+{
+    ObjectsFixture f;
+    TGLMaterialLibrary playerLibrary;
+    f.Scene.Library2 = &playerLibrary;
+    f.Add("prop", 0, 0);
+    const int32_t hero = f.Add("hero", 0, 0);
+    GridSetCell(f.Scene, 7, 20, kCellStart);
+    PlayerSet(f.Scene, "hero");
+    EXPECT_EQ(f.Scene.Player, hero);
+    EXPECT_EQ(f.Obj(hero).Props[kPropX], 140);
+    EXPECT_EQ(f.Obj(hero).Props[kPropY], 400);
+    EXPECT_EQ(f.Obj(hero).Sprite->Library, &playerLibrary);
+
+    PlayerSet(f.Scene, "nobody");
+    EXPECT_EQ(f.Scene.Player, -1);
+}
+
+TEST(WalkFindPath, AClickedCellIsReachedAlongItsWaypoints)
+{
+    ObjectsFixture f;
+    f.AddPlayer(40, 40);
+    WalkFindPath(f.Scene, 6, 12); // corner (120,60), then (120,240)
+    int ticks = 0;
+    bool passedCorner = false;
+    while (f.Scene.Walking && ticks++ < 500) {
+        Tick(f, 0.02f);
+        passedCorner = passedCorner || (f.Player().Props[kPropX] == 120 && f.Player().Props[kPropY] == 60);
+        EXPECT_LE(f.Player().Props[kPropX], 120.5f);
+    }
+    EXPECT_TRUE(passedCorner);
+    EXPECT_EQ(f.Player().Props[kPropX], 120);
+    EXPECT_EQ(f.Player().Props[kPropY], 240);
+}
+
+TEST(SampleLocation, ThePlayerStartsOnItsCellAndWalksAroundThePond)
+{
+    Stream in(SampleLocationSceneFile());
+    ObjectsFixture f;
+    SceneReadFile(f.Scene, in);
+    EXPECT_EQ(f.Scene.ObjectCount, 5);
+    EXPECT_EQ(f.Scene.AreaCount, 3);
+    EXPECT_EQ(f.Scene.GridColumns, 60);
+
+    PlayerSet(f.Scene, "hero");
+    ASSERT_GE(f.Scene.Player, 0);
+    EXPECT_EQ(f.Player().Props[kPropX], 200);
+    EXPECT_EQ(f.Player().Props[kPropY], 500);
+
+    // Beyond the pond: no line or L path gets there, the road below the pond does.
+    WalkFindPath(f.Scene, 35, 23);
+    ASSERT_TRUE(f.Scene.Walking);
+    EXPECT_GE(f.Scene.WaypointCount, 3);
+    int ticks = 0;
+    while (f.Scene.Walking && ticks++ < 1000)
+        Tick(f, 0.02f);
+    EXPECT_EQ(f.Player().Props[kPropX], 700);
+    EXPECT_EQ(f.Player().Props[kPropY], 460);
+}
+
+TEST(SampleLocation, EveryStartMaterialIsInThePacksAndTheLampFlickers)
+{
+    WorkFolder folder;
+    WriteSampleLocation(".");
+    WriteSamplePacks(".");
+    ObjectsFixture f;
+    PackLoadFromFile(f.Scene.ObjectMaterials, "GFX\\court.vkp");
+    PackLoadFromFile(f.Scene.PlayerMaterials, "GFX\\person.vkp");
+    Stream in = GameFileRead("SCENE\\court.zel");
+    SceneReadFile(f.Scene, in);
+    for (int32_t i = 0; i < f.Scene.ObjectCount; ++i) {
+        const TzelMatLib& pack = f.Obj(i).Name == "hero" ? f.Scene.PlayerMaterials : f.Scene.ObjectMaterials;
+        EXPECT_GE(PackFindEntry(pack, f.Obj(i).Sprite->MaterialName), 0) << f.Obj(i).Name.Str();
+    }
+    const int32_t lamp = ObjectFind(f.Scene, "lamp");
+    f.Obj(lamp).Animating = true;
+    Tick(f, 0.05f);
+    Tick(f, 0.05f);
+    Tick(f, 0.05f); // past the 120 ms of the first flame
+    EXPECT_EQ(f.Obj(lamp).Sprite->MaterialName, "lamp_1");
+}
