@@ -49,7 +49,8 @@ struct RunResult {
 RunResult RunGame(const fs::path& folder, double settleSeconds)
 {
     const fs::path script = folder / "run.sh";
-    std::ofstream(script) << "set -u\n"
+    // The test runner's offscreen driver would keep the window off the virtual X screen.
+    std::ofstream(script) << "set -u\nunset SDL_VIDEODRIVER\n"
                           << "cd '" << folder.string() << "'\n"
                           << "ZEL_HEADLESS_MESSAGES=1 '" << (BinaryFolder() / "game").string()
                           << "' 2>game.log & pid=$!\n"

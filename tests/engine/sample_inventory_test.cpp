@@ -16,6 +16,7 @@ struct SampleInventory : ::testing::Test {
     {
         WriteSampleScene(".");
         WriteSampleInventory(".");
+        WriteSampleSound("."); // the start scene loads the sample sound bank
         SceneLoad(*Scene, name);
     }
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/formats/caption.h"
+#include "tools/formats/font.h"
 #include "tools/formats/sample.h"
 #include "tools/formats/sound.h"
 
@@ -50,6 +51,7 @@ struct WorkFolder {
     {
         Write("caption.inv", CaptionFileBytes({}));
         Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
+        Write("fnt1.dat", FontWidthFile(FontMakeSheet(256)));
     }
     // Everything the game opens at start: the sample packs, start scene and captions, and the
     // subtitle table.
@@ -58,6 +60,6 @@ struct WorkFolder {
         WriteSamplePacks(Path.string());
         WriteSampleScene(Path.string());
         WriteSampleInventory(Path.string());
-        Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
+        WriteSampleSound(Path.string());
     }
 };

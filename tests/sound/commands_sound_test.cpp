@@ -242,7 +242,7 @@ TEST_F(CommandFixture, ReplacingAPackRebuildsItsLibrary)
     pixel.Width = pixel.Height = 1;
     pixel.Rgba = {255, 0, 0, 255};
     for (const char* name : {"cup", "key"})
-        vkp.Bitmaps.push_back({BmpEncode(pixel, 24), VkpDefaultSettings(name)});
+        vkp.Bitmaps.push_back({VkpEncodeBmp(pixel, 24), VkpDefaultSettings(name)});
     folder.Write("GFX\\things.vkp", VkpWrite(vkp));
     fixture.Library1.Materials.emplace_back().Name = "old";
     fixture.Library2.Materials.emplace_back().Name = "player";

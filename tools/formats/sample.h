@@ -1,4 +1,3 @@
-// Writers of the bundled sample game folder, one per topic.
 // The parts of the bundled sample game folder, one writer per topic.
 #pragma once
 

@@ -42,7 +42,7 @@ TImage BoxPicture(int32_t w, int32_t h, Colour fill, Colour border)
 
 TVkpEntry Entry(std::string_view name, const TImage& picture, std::string_view next = {}, int32_t frameMs = 0)
 {
-    TVkpEntry e{TgaEncode(picture, 32, false), VkpDefaultSettings(name)};
+    TVkpEntry e{VkpEncodeTga(picture, 32, false), VkpDefaultSettings(name)};
     e.Settings.Blending = 2; // drawn with its alpha
     e.Settings.NextMaterial = next;
     e.Settings.FrameTime = frameMs;
@@ -53,7 +53,7 @@ TVkpFile LocationPack()
 {
     TVkpFile pack;
     pack.PackName = "court";
-    pack.Bitmaps.push_back({BmpEncode(BoxPicture(256, 128, {90, 110, 80, 255}, {60, 70, 50, 255}), 24),
+    pack.Bitmaps.push_back({VkpEncodeBmp(BoxPicture(256, 128, {90, 110, 80, 255}, {60, 70, 50, 255}), 24),
                             VkpDefaultSettings("court_back")});
     pack.Tgas.push_back(Entry("lamp_0", BoxPicture(48, 96, {250, 200, 60, 255}, {80, 60, 20, 255}), "lamp_1", 120));
     pack.Tgas.push_back(Entry("lamp_1", BoxPicture(48, 96, {250, 150, 40, 255}, {80, 60, 20, 255}), "lamp_0", 120));
