@@ -46,20 +46,21 @@ struct WorkFolder {
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path / name); }
 
-    // The two tables the scene record reads when it is created: item captions and subtitles.
+    // The tables the scene record reads when it is created: item captions, font widths and
+    // subtitles.
     void WriteSceneTables() const
     {
         Write("caption.inv", CaptionFileBytes({}));
-        Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
         Write("fnt1.dat", FontWidthFile(FontMakeSheet(256)));
+        Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
     }
-    // Everything the game opens at start: the sample packs, start scene and captions, and the
-    // subtitle table.
+    // The bundled sample game: everything the game opens at start.
     void WriteStartFiles() const
     {
         WriteSamplePacks(Path.string());
         WriteSampleScene(Path.string());
         WriteSampleInventory(Path.string());
+        WriteSampleLocation(Path.string());
         WriteSampleSound(Path.string());
     }
 };
