@@ -371,3 +371,20 @@ TEST_F(InventoryScriptFixture, ScreenButtonsTakeClicksWithoutPlayerControl)
     InputHandleClick(Scene, 0.02f);
     EXPECT_EQ(inv.Buttons[0].Sprite->MaterialName, "p");
 }
+
+TEST_F(InventoryScriptFixture, OverlappingAreasAllRunAndTheHeldItemIsDropped)
+{
+    ScriptAddFunction(Scene, "entry");
+    ScriptAddFunction(Scene, "look");
+    Scene.Functions[1].Commands.push_back(ScriptCommand(19, {8, 1, 1}));
+    Scene.Functions[1].CommandCount = 1;
+    AreaAdd(Scene, 200, 200, 100, 100);
+    AreaAdd(Scene, 220, 200, 100, 100);
+    AreaAdd(Scene, 240, 200, 100, 100); // takes the click but has no function
+    Scene.Areas[0].Function = 1;
+    Scene.Areas[1].Function = 1;
+    inv.HeldItem = 2;
+    Click(230, 200);
+    EXPECT_EQ(Scene.Vars[8], 2);
+    EXPECT_EQ(inv.HeldItem, -1);
+}

@@ -95,7 +95,7 @@ void InputHandleClick(TzelScene& scene, float dt)
 
     if (released && InputMouseOverPlayer(scene, float(mx), float(my)) && scene.PlayerClickFunction >= 0 &&
         scene.ControlOn) {
-        // Later: ScriptRunGlobalFunction(scene, scene.PlayerClickFunction, 0, dt)
+        ScriptRunGlobalFunction(scene, scene.PlayerClickFunction, 0, dt);
         released = false;
         DropHeldItem(scene);
     }
@@ -128,9 +128,11 @@ void InputHandleClick(TzelScene& scene, float dt)
     if (!handled) {
         for (const int32_t a : InputAreasAt(scene, wx, my)) {
             // Overlapping areas all run, in index order; one without a function still takes the click.
-            if (scene.Areas[size_t(a)].Function > 0) {
-                // Later: ScriptRunFunction(scene, scene.Areas[a].Function, 0, dt, blocking)
-            }
+            // A function that switched the scene at once has taken the remaining areas with it.
+            if (a >= scene.AreaCount || size_t(a) >= scene.Areas.size())
+                break;
+            if (scene.Areas[size_t(a)].Function > 0)
+                ScriptRunFunction(scene, scene.Areas[size_t(a)].Function, 0, dt, false);
             handled = true;
             if (scene.HeldItemSprite != nullptr)
                 scene.HeldItemSprite->Visible = false;
