@@ -167,6 +167,24 @@ TEST_F(InventoryFixture, CaptionFollowsTheFilledSlotUnderTheMouse)
     EXPECT_FALSE(hint.Node->Visible);
 }
 
+TEST_F(InventoryFixture, CaptionNearTheLeftEdgeMovesRightToX32)
+{
+    // Glyphs 14 pixels wide: a 12-letter caption is 168 pixels, a 3-letter one 42.
+    HudStringSetFontWidths(hint, std::vector<uint8_t>(256, 12), 256);
+    hint.Alignment = 1;
+    hint.Node->Height = 16;
+    inv.Captions[0] = "Pocket watch";
+    inv.Captions[1] = "Key";
+    Carry(1, 2);
+    Show();
+    InventoryShowCaption(*scene, 94, 573);
+    EXPECT_EQ(HudStringGetText(hint), "Pocket watch");
+    EXPECT_FLOAT_EQ(hint.Node->X, 116); // its centred left edge would lie at x 10
+    InventoryShowCaption(*scene, 161, 573);
+    EXPECT_EQ(HudStringGetText(hint), "Key");
+    EXPECT_FLOAT_EQ(hint.Node->X, 94 + 200.0f / 3);
+}
+
 TEST_F(InventoryFixture, ScreenButtonsHoverInListOrder)
 {
     InventoryAddButton(inv, 4, "map", 100, 100, 40, 40, "map_n", "map_h", "map_p");
