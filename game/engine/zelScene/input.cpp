@@ -126,6 +126,9 @@ void InputHandleClick(TzelScene& scene, float dt)
     if (!handled) {
         for (const int32_t a : InputAreasAt(scene, wx, my)) {
             // Overlapping areas all run, in index order; one without a function still takes the click.
+            // A function that switched the scene at once has taken the remaining areas with it.
+            if (a >= scene.AreaCount || size_t(a) >= scene.Areas.size())
+                break;
             if (scene.Areas[size_t(a)].Function > 0)
                 ScriptRunFunction(scene, scene.Areas[size_t(a)].Function, 0, dt, false);
             handled = true;
