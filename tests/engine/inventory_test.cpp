@@ -167,6 +167,24 @@ TEST_F(InventoryFixture, CaptionFollowsTheFilledSlotUnderTheMouse)
     EXPECT_FALSE(hint.Node->Visible);
 }
 
+TEST_F(InventoryFixture, CaptionNearTheLeftEdgeMovesRightToX32)
+{
+    // Glyphs 14 pixels wide: a 12-letter caption is 168 pixels, a 3-letter one 42.
+    HudStringSetFontWidths(hint, std::vector<uint8_t>(256, 12), 256);
+    hint.Alignment = 1;
+    hint.Node->Height = 16;
+    inv.Captions[0] = "Pocket watch";
+    inv.Captions[1] = "Key";
+    Carry(1, 2);
+    Show();
+    InventoryShowCaption(*scene, 94, 573);
+    EXPECT_EQ(HudStringGetText(hint), "Pocket watch");
+    EXPECT_FLOAT_EQ(hint.Node->X, 116); // its centred left edge would lie at x 10
+    InventoryShowCaption(*scene, 161, 573);
+    EXPECT_EQ(HudStringGetText(hint), "Key");
+    EXPECT_FLOAT_EQ(hint.Node->X, 94 + 200.0f / 3);
+}
+
 TEST_F(InventoryFixture, ScreenButtonsHoverInListOrder)
 {
     InventoryAddButton(inv, 4, "map", 100, 100, 40, 40, "map_n", "map_h", "map_p");
@@ -370,4 +388,21 @@ TEST_F(InventoryScriptFixture, ScreenButtonsTakeClicksWithoutPlayerControl)
     Mouse(700, 100, true);
     InputHandleClick(Scene, 0.02f);
     EXPECT_EQ(inv.Buttons[0].Sprite->MaterialName, "p");
+}
+
+TEST_F(InventoryScriptFixture, OverlappingAreasAllRunAndTheHeldItemIsDropped)
+{
+    ScriptAddFunction(Scene, "entry");
+    ScriptAddFunction(Scene, "look");
+    Scene.Functions[1].Commands.push_back(ScriptCommand(19, {8, 1, 1}));
+    Scene.Functions[1].CommandCount = 1;
+    AreaAdd(Scene, 200, 200, 100, 100);
+    AreaAdd(Scene, 220, 200, 100, 100);
+    AreaAdd(Scene, 240, 200, 100, 100); // takes the click but has no function
+    Scene.Areas[0].Function = 1;
+    Scene.Areas[1].Function = 1;
+    inv.HeldItem = 2;
+    Click(230, 200);
+    EXPECT_EQ(Scene.Vars[8], 2);
+    EXPECT_EQ(inv.HeldItem, -1);
 }

@@ -94,16 +94,15 @@ void CursorSetShape(TzelScene& scene, int32_t n)
 void CursorUpdate(TzelScene& scene)
 {
     const TMousePoint mouse = MousePosition(scene);
-    PlaceCursor(scene, mouse, CursorMaterial(1));
+    const std::optional<int32_t> shape = CursorTargetShape(scene, mouse);
+    PlaceCursor(scene, mouse, CursorMaterial(shape.value_or(1)));
     ShowHeldItem(scene);
-    const int32_t scroll = int32_t(std::nearbyint(scene.ScrollX));
-
-    if (const std::optional<int32_t> shape = CursorTargetShape(scene, mouse)) {
-        PlaceCursor(scene, mouse, CursorMaterial(*shape));
+    // Over the player or an area a click does not walk, so no marker shows.
+    if (shape) {
         if (scene.WalkMarker != nullptr)
             scene.WalkMarker->Visible = false;
     } else {
-        PlaceWalkMarker(scene, mouse, scroll);
+        PlaceWalkMarker(scene, mouse, int32_t(std::nearbyint(scene.ScrollX)));
     }
     if (scene.DraggedObject >= 0 && scene.Cursor != nullptr) {
         // The object's ground point goes to the mouse as it is, without the scroll.
