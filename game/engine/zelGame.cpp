@@ -6,8 +6,10 @@
 #include "../platform/files.h"
 #include "../platform/ini.h"
 #include "../platform/input.h"
+#include "../platform/random.h"
 #include "../platform/renderer.h"
 
+#include <climits>
 #include <cstdio>
 #include <exception>
 
@@ -100,8 +102,8 @@ void ShellCadencerProgress(TzelGame& game, float deltaTime)
             ShellSaveScreenshot(game);
         SceneTick(scene, deltaTime);
     }
-    // Later: only while the playlist's PlaylistOn is false
-    TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
+    if (!scene.BackMusic.PlaylistOn)
+        TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
     if (scene.QuitRequest) {
         // Only the menu's quit gives the screen saver back; any other way out leaves it off.
         if (game.Form != nullptr) {
@@ -156,12 +158,24 @@ void ShellVideoWatchTick(TzelGame& game)
 
 void ShellMusicTimerTick(TzelGame& game)
 {
-    // Later: the wave playlist's steps once TBackMusic carries PlaylistOn, CurrentTrack and
-    // CurrentLength and WavePlaylistPlayTrack exists: while PlaylistOn, CurrentTrack advances by
-    // one, then by one more when RandomBelow (GameRandom (), 1) gives 0; past the wave list's last
-    // item it starts at 0; WavePlaylistPlayTrack (BackMusic, CurrentTrack); interval := CurrentLength
-    // + 10000 ms, then CurrentLength := that interval.
-    TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
+    TBackMusic& music = game.Scene.BackMusic;
+    if (!music.PlaylistOn) {
+        TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
+        return;
+    }
+    // One step, and a second whenever the draw below 1 gives 0 — which it always does.
+    ++music.CurrentTrack;
+    if (RandomBelow(GameRandom(), 1) == 0)
+        ++music.CurrentTrack;
+    // Later: the number of items in WaveList; the track lengths have one entry per loaded item
+    if (music.CurrentTrack > int32_t(music.TrackLengths.size()) - 1)
+        music.CurrentTrack = 0;
+    // Later: WavePlaylistPlayTrack (BackMusic, CurrentTrack), which sets CurrentLength
+    // Without a track each firing waits 10 s longer than the last; held below the timer's range.
+    constexpr int32_t kTrackGap = 10000;
+    const int32_t interval = music.CurrentLength > INT32_MAX - kTrackGap ? INT32_MAX : music.CurrentLength + kTrackGap;
+    TimerSetInterval(game.MusicTimer, interval, ClockSeconds());
+    music.CurrentLength = interval;
 }
 
 void ShellLoadOptions(TzelGame& game)

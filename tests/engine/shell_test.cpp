@@ -227,3 +227,42 @@ TEST(Shell, ErrorEscapingATickStopsTheClockAndKeepsTheWindow)
     CadencerStep(f.G().Cadencer, 100.02);
     EXPECT_EQ(f.Host.Messages.size(), 1u);
 }
+
+TEST(Shell, MusicTimerPacesThePlaylist)
+{
+    ShellFixture f;
+    TBackMusic& music = f.S().BackMusic;
+    // Off: every firing only keeps the 5 s interval.
+    ShellMusicTimerTick(f.G());
+    EXPECT_EQ(f.G().MusicTimer.Interval, 5000);
+    EXPECT_EQ(music.CurrentTrack, 0);
+
+    // On without a playable track: each firing waits 10 s longer than the last.
+    music.PlaylistOn = true;
+    for (const int32_t expected : {10000, 20000, 30000}) {
+        ShellMusicTimerTick(f.G());
+        EXPECT_EQ(f.G().MusicTimer.Interval, expected);
+        EXPECT_EQ(music.CurrentLength, expected);
+    }
+
+    // The track advances by two per firing and starts at 0 past the last.
+    music.TrackLengths.assign(7, 1000);
+    struct Step {
+        int32_t from, to;
+    } steps[] = {{0, 2}, {2, 4}, {4, 6}, {5, 0}, {6, 0}};
+    for (const Step& step : steps) {
+        music.CurrentTrack = step.from;
+        ShellMusicTimerTick(f.G());
+        EXPECT_EQ(music.CurrentTrack, step.to) << step.from;
+    }
+
+    // A frame keeps the long interval while the playlist is on and sets 5 s once a script turns
+    // it off; the timer waits the new interval from then.
+    ShellCadencerProgress(f.G(), 0.02f);
+    EXPECT_NE(f.G().MusicTimer.Interval, 5000);
+    music.PlaylistOn = false;
+    const double before = ClockSeconds();
+    ShellCadencerProgress(f.G(), 0.02f);
+    EXPECT_EQ(f.G().MusicTimer.Interval, 5000);
+    EXPECT_GE(f.G().MusicTimer.Due, before + 5.0);
+}
