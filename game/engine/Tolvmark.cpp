@@ -72,11 +72,18 @@ bool CloseKeyDown(const TInputState& input)
 void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaPlayer& player)
 {
     TzelGame& game = form.Game;
+    int32_t mouseX = form.Input.MouseX;
+    int32_t mouseY = form.Input.MouseY;
     while (!host.Closed && !form.TerminateRequested) {
         const auto frameStart = std::chrono::steady_clock::now();
         WindowPumpEvents(window, form.Input);
         if (form.Input.CloseRequested || CloseKeyDown(form.Input))
             break;
+        // The video covers the window; moving the mouse over it shows no cursor.
+        if (game.Scene.VideoPlaying && (form.Input.MouseX != mouseX || form.Input.MouseY != mouseY))
+            WMPMouseMove(form);
+        mouseX = form.Input.MouseX;
+        mouseY = form.Input.MouseY;
         player.Poll();
         TimerStep(game.VideoTimer, ClockSeconds());
         TimerStep(game.MusicTimer, ClockSeconds());
