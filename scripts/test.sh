@@ -13,7 +13,8 @@ export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEL_HEADLESS_MESSAGES=1
 echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
+# The end-to-end runs compare what a real window shows at one moment: they run alone, after the rest.
+(cd build && ctest --output-on-failure -j "$jobs" -E '^GameE2E\.' && ctest --output-on-failure -R '^GameE2E\.')
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=OFF
