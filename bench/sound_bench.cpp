@@ -35,6 +35,7 @@ struct BankFolder {
             samples.push_back({"line" + std::to_string(i), false, name, 0});
         }
         Write("SFX/big.bnk", WriteSoundBank(samples, {{"all", false, {0, 1, 2}}}));
+        Write("SFX/OGG/track.ogg", WriteOggVorbis(MakeTone(30000, 220.0f, 0.3f), 1, 44100));
         std::filesystem::current_path(Root);
     }
     ~BankFolder() { std::filesystem::remove_all(Root); }
@@ -104,6 +105,20 @@ void BM_VorbisfileDecode200(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBankSamples);
 }
 BENCHMARK(BM_VorbisfileDecode200)->Unit(benchmark::kMillisecond);
+
+// Starting a 30-second music track for the first time: it streams, so the cost is that of its
+// first chunks, not of the whole file.
+void BM_StartLongTrack(benchmark::State& state)
+{
+    BenchSound bench;
+    TOpenALSoundLibrary& lib = bench.Lib;
+    for (auto _ : state) {
+        const int32_t track = lib.SampleLoadFile("SFX\\OGG\\track.ogg");
+        lib.ChannelStop(lib.SamplePlay(track, false, true));
+        lib.SampleUnload(track);
+    }
+}
+BENCHMARK(BM_StartLongTrack)->Unit(benchmark::kMillisecond);
 
 // One frame's sound work with all eight slots busy (four positional, four day-and-night) and
 // the music cross-fading: what the scene tick pays every frame.

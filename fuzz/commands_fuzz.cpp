@@ -12,21 +12,50 @@
 
 namespace {
 
-std::unique_ptr<TzelScene> LoadedScene()
+// What the scene's sprites and the engine's input reads point at; outlives the scene.
+struct SceneWorld {
+    TSceneNode Root;
+    TGLMaterialLibrary Library1, Library2, Library3;
+    TInputState Input;
+};
+
+std::unique_ptr<TzelScene> LoadedScene(SceneWorld& world)
 {
     SceneFile file;
     file.Title = "fuzz";
-    file.Grid.resize(40);
+    file.Grid.resize(60);
     file.Grid[2][20] = 2;
-    file.Functions = {ScriptFunction("start", {ScriptCommand(18, {0, 2, 1, 2})}),
+    for (int r = 0; r < 10; ++r)
+        file.Grid[30][size_t(r)] = 1;
+    SceneFileObject hero;
+    hero.Name = "hero";
+    hero.Width = 64;
+    hero.Height = 128;
+    hero.Circles = {{40, 400, 20}};
+    SceneFileObject box = hero;
+    box.Name = "box";
+    box.Layer = 2;
+    box.X = 300;
+    box.Circles = {{300, 400, 30}, {320, 380, 5}};
+    file.Objects = {hero, box};
+    file.Areas = {{100, 100, 300, 400, 1, 2}, {50, 50, 310, 410, 0, 3}};
+    file.Roads = {{{{2, 20}, {10, 20}, {10, 25}, {40, 25}}}};
+    file.Functions = {ScriptFunction("start", {ScriptCommand(18, {0, 2, 1, 2}), ScriptCommand(1, {}, {"hero"})}),
                       ScriptFunction("a", {ScriptCommand(19, {1, 1, 1}), ScriptCommand(15, {100})}),
                       ScriptFunction("b", {ScriptCommand(39, {0}), ScriptCommand(19, {2, 1, 1})}),
                       ScriptFunction("", {ScriptCommand(19, {3, 1, 1})})};
     auto scene = std::make_unique<TzelScene>();
+    for (auto& layer : scene->Layers)
+        layer = SceneNodeAdd(world.Root, TNodeKind::DummyCube);
+    scene->Library1 = &world.Library1;
+    scene->Library2 = &world.Library2;
+    scene->Library3 = &world.Library3;
+    scene->Input = &world.Input;
     scene->GlobalTimerFunc.fill(-1);
     SceneResetState(*scene);
     Stream stream(SceneFileWrite(file));
     SceneReadFile(*scene, stream);
+    ScriptRunFunction(*scene, 0, 0, 0, false);
     ScriptAddGlobalFunction(*scene, "a");
     FunctionAddCommand(scene->GlobalFunctions.back(), 19);
     return scene;
@@ -36,7 +65,8 @@ std::unique_ptr<TzelScene> LoadedScene()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto scene = LoadedScene();
+    SceneWorld world;
+    auto scene = LoadedScene(world);
     Stream in(std::vector<uint8_t>(data, data + size));
     TzelFunction fuzz;
     fuzz.Name = "fuzz";

@@ -11,7 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    TSceneNode root; // outlives the scene, whose sprites hang in it
     auto scene = std::make_unique<TzelScene>();
+    for (auto& layer : scene->Layers)
+        layer = SceneNodeAdd(root, TNodeKind::DummyCube);
     scene->GlobalTimerFunc.fill(-1);
     SceneResetState(*scene);
     Stream stream(std::vector<uint8_t>(data, data + size));

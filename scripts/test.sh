@@ -35,9 +35,15 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
         mkdir -p "$scratch"
         seeds=()
         [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-        echo "-- $name"
-        "build-fuzz/bin/$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-            -print_final_stats=1 "$scratch" "${seeds[@]}"
+        log=build-fuzz/$name.log
+        if "build-fuzz/bin/$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+            -artifact_prefix="build-fuzz/$name-" "$scratch" "${seeds[@]}" >"$log" 2>&1; then
+            echo "-- $name: $(grep -E '^Done [0-9]+ runs' "$log" || echo done)"
+        else
+            echo "-- $name FAILED; the input that broke it is build-fuzz/$name-*; log tail:"
+            tail -n 60 "$log"
+            exit 1
+        fi
     done
 fi
 echo "== all passed"

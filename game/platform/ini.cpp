@@ -27,9 +27,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// Sign and leading digits, wrapping like the 32-bit arithmetic of the profile call; nullopt-like
-// flag when there is no digit at all.
-bool ParseLeadingInteger(std::string_view s, int32_t& out)
+// An optional sign and the leading decimal digits, wrapping like the 32-bit arithmetic of the
+// profile call; a value with no digit reads as 0.
+int32_t ParseLeadingInteger(std::string_view s)
 {
     size_t i = 0;
     bool negative = false;
@@ -38,37 +38,17 @@ bool ParseLeadingInteger(std::string_view s, int32_t& out)
         ++i;
     }
     uint32_t value = 0;
-    bool any = false;
-    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-        i += 2;
-        for (; i < s.size(); ++i) {
-            const char c = s[i];
-            int d = -1;
-            if (c >= '0' && c <= '9')
-                d = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                d = c - 'A' + 10;
-            if (d < 0)
-                break;
-            value = value * 16u + uint32_t(d);
-            any = true;
-        }
-        if (!any) {
-            out = 0;
-            return true;
-        }
-    } else {
-        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-            value = value * 10u + uint32_t(s[i] - '0');
-            any = true;
-        }
-    }
-    if (!any)
-        return false;
-    out = int32_t(negative ? 0u - value : value);
-    return true;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        value = value * 10u + uint32_t(s[i] - '0');
+    return int32_t(negative ? 0u - value : value);
+}
+
+// The profile string call drops one pair of matching quotes around a value.
+std::string_view Unquote(std::string_view s)
+{
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        return s.substr(1, s.size() - 2);
+    return s;
 }
 
 } // namespace
@@ -90,9 +70,9 @@ int32_t IniParseInteger(std::string_view text, std::string_view section, std::st
         } else if (inSection) {
             const size_t eq = line.find('=');
             if (eq != std::string_view::npos && SameIgnoringCase(Trim(line.substr(0, eq)), key)) {
-                int32_t v = 0;
-                // A key with no digits in its value reads as 0, as the profile call does.
-                return ParseLeadingInteger(Trim(line.substr(eq + 1)), v) ? v : 0;
+                // An empty value counts as a missing one.
+                const std::string_view value = Unquote(Trim(line.substr(eq + 1)));
+                return value.empty() ? defaultValue : ParseLeadingInteger(value);
             }
         }
         if (end == text.size())

@@ -51,6 +51,8 @@ RunResult RunGame(const fs::path& folder, double settleSeconds)
     const fs::path script = folder / "run.sh";
     std::ofstream(script) << "set -u\n"
                           << "cd '" << folder.string() << "'\n"
+                          // The test runner's offscreen video driver would keep the window off the X screen.
+                          << "unset SDL_VIDEODRIVER\n"
                           << "ZEL_HEADLESS_MESSAGES=1 '" << (BinaryFolder() / "game").string()
                           << "' 2>game.log & pid=$!\n"
                           << "for i in $(seq 100); do xdotool search --pid $pid >/dev/null 2>&1 && break; sleep 0.1; done\n"

@@ -61,7 +61,8 @@ TEST(MediaPlayer, SettingTheUrlPlaysTheFileToItsEnd)
 {
     WorkFolder folder;
     folder.Write("video/clip.wav", SilentWav(200));
-    auto player = MediaPlayerCreate("null");
+    // The system's own audio output: without a sound device the file still plays, silently.
+    auto player = MediaPlayerCreate();
     ASSERT_NE(player, nullptr);
     player->SetUrl("video\\CLIP.wav");
     EXPECT_GE(player->PlayState(), kPlayStatePlaying); // not "stopped" while the file opens

@@ -1,4 +1,5 @@
 #include "objects_fixture.h"
+#include "game/engine/texture.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +193,54 @@ TEST(PlayerStepSound, TakesTheFirstPairWithASampleForTheShownMaterial)
     EXPECT_EQ(PlayerStepSample(f.Scene), "");
     f.Scene.Player = -1;
     EXPECT_EQ(PlayerStepSample(f.Scene), "");
+}
+
+namespace {
+
+void AddEntry(TzelMatLib& pack, const char* name, const char* next, int32_t frameMs)
+{
+    TzelPackEntry e;
+    e.Name = name;
+    e.NextMaterial = next;
+    e.FrameTime = frameMs;
+    pack.BitmapEntries.push_back(e);
+    pack.BitmapCount = int32_t(pack.BitmapEntries.size());
+}
+
+} // namespace
+
+TEST(ObjectSetAnimation, ChainsRunThroughThePackEntries)
+{
+    ObjectsFixture f;
+    AddEntry(f.Scene.ObjectMaterials, "a", "b", 0);
+    AddEntry(f.Scene.ObjectMaterials, "b", "a", 0);
+    AddEntry(f.Scene.ObjectMaterials, "c", "gone", 40);
+    const int32_t o = f.Add("o", 0, 0);
+    ObjectSetAnimation(f.Scene, o, "a", true);
+    f.Obj(o).Animating = true;
+
+    // A frame time of 0 moves on by one material every tick.
+    for (const char* expected : {"b", "a", "b"}) {
+        ObjectTickAnimation(f.Scene, o, 0.02f);
+        EXPECT_EQ(f.Obj(o).Sprite->MaterialName, expected);
+    }
+
+    // A name the pack lacks changes nothing; the timer keeps running and the name is tried again.
+    ObjectSetAnimation(f.Scene, o, "c", true);
+    ObjectTickAnimation(f.Scene, o, 0.05f);
+    EXPECT_EQ(f.Obj(o).Sprite->MaterialName, "c");
+    EXPECT_EQ(f.Obj(o).NextMaterial, "gone");
+    EXPECT_NEAR(f.Obj(o).FrameTimer, 0.01f, 1e-6);
+    ObjectSetAnimation(f.Scene, o, "nothing", true);
+    EXPECT_EQ(f.Obj(o).Sprite->MaterialName, "c");
+
+    // The player's pictures come from the player pack, and only with a player.
+    AddEntry(f.Scene.PlayerMaterials, "walk", "walk", 100);
+    PlayerSetAnimation(f.Scene, "walk", true);
+    EXPECT_EQ(f.Obj(o).Sprite->MaterialName, "c");
+    f.Scene.Player = o;
+    PlayerSetAnimation(f.Scene, "walk", true);
+    EXPECT_EQ(f.Obj(o).Sprite->MaterialName, "walk");
+    ObjectSetAnimation(f.Scene, o, "walk", true); // not in the object pack
+    EXPECT_FLOAT_EQ(f.Obj(o).FrameTime, 0.1f);
 }

@@ -1,4 +1,5 @@
 #include "objects_fixture.h"
+#include "script_fixture.h"
 #include "tools/formats/scene_records.h"
 
 #include <gtest/gtest.h>
@@ -205,26 +206,6 @@ TEST(InputHandleClick, AHiddenCursorMutesTheButtonUnlessSomethingIsDragged)
     EXPECT_TRUE(f.Scene.Walking);
 }
 
-TEST(InputHandleClick, AClickOnThePlayerWithAFunctionGoesNoFurther)
-{
-    ObjectsFixture f;
-    f.AddPlayer(400, 300);
-    ObjectUpdateSprite(f.Scene, f.Scene.Player);
-    f.Scene.PlayerHitHalfSize[0] = 20;
-    f.Scene.PlayerHitHalfSize[1] = 40;
-    f.Scene.PlayerClickFunction = 1;
-    AreaAdd(f.Scene, 400, 300, 100, 100);
-    EXPECT_TRUE(InputMouseOverPlayer(f.Scene, 419, 339));
-    EXPECT_FALSE(InputMouseOverPlayer(f.Scene, 420, 300));
-
-    Click(f, 410, 300);
-    EXPECT_EQ(f.Scene.ClickCooldown, -1); // taken by the player: no cooldown, no area
-
-    f.Scene.ControlOn = false; // without control the player is not clickable
-    Click(f, 410, 300);
-    EXPECT_GT(f.Scene.ClickCooldown, 0);
-}
-
 TEST(InputTickEnd, AnEscReleaseLastsExactlyOneTick)
 {
     ObjectsFixture f;
@@ -272,4 +253,105 @@ TEST(SceneReadAreas, ReadsRecordsAndRefusesHostileCounts)
         Stream hostile(bad.TakeBytes());
         EXPECT_THROW(SceneReadAreas(g.Scene, hostile), ReadError) << count;
     }
+}
+
+namespace {
+
+// Scene functions 0 to 5 that each mark their variable 100 + index; the tests replace some.
+struct ScriptedFixture : ObjectsFixture {
+    ScriptedFixture()
+    {
+        for (int32_t i = 0; i < 6; ++i)
+            AddFunction(Scene, ScriptFunction("f" + std::to_string(i), {SetVar(100 + i, 1)}));
+        Scene.Wait = -1;
+        Scene.Inventory.HeldItem = -1;
+    }
+};
+
+} // namespace
+
+TEST(InputHandleClick, OverlappingAreasRunTheirFunctionsInIndexOrder)
+{
+    ScriptedFixture f;
+    f.Scene.Functions[3] = ScriptFunction("three", {SetVar(10, 3), SetVar(20, 1)});
+    f.Scene.Functions[5] = ScriptFunction("five", {SetVar(10, 5)});
+    AreaAdd(f.Scene, 400, 300, 100, 100);
+    f.Scene.Areas[0].Function = 3;
+    AreaAdd(f.Scene, 420, 300, 100, 100);
+    f.Scene.Areas[1].Function = 5;
+    Click(f, 410, 300);
+    EXPECT_EQ(f.Scene.Vars[20], 1);
+    EXPECT_EQ(f.Scene.Vars[10], 5); // five ran after three
+
+    // An area with function 0 runs nothing: function 0 is the scene's start function.
+    ScriptedFixture g;
+    AreaAdd(g.Scene, 400, 300, 100, 100);
+    Click(g, 400, 300);
+    EXPECT_EQ(g.Scene.Vars[100], 0);
+}
+
+TEST(InputHandleClick, ScreenButtonsWorkWithoutPlayerControlAndTakeNoCooldown)
+{
+    ScriptedFixture f;
+    InventoryCreate(f.Scene.Inventory, f.Root, nullptr);
+    AddGlobalFunction(f.Scene, ScriptFunction("button", {SetVar(30, 7)}));
+    InventoryAddButton(f.Scene.Inventory, 0, "map", 700, 100, 60, 40, "m", "mh", "mp");
+    f.Scene.ControlOn = false;
+    f.Scene.Inventory.HeldItem = 4;
+    Click(f, 700, 100);
+    EXPECT_EQ(f.Scene.Vars[30], 7);
+    EXPECT_EQ(f.Scene.Inventory.HeldItem, -1);
+    EXPECT_EQ(f.Scene.ClickCooldown, -1);
+}
+
+TEST(InputHandleClick, ASlotSelectsTheItemItShows)
+{
+    ScriptedFixture f;
+    f.AddPlayer(100, 300);
+    TInventory& inv = f.Scene.Inventory;
+    InventoryCreate(inv, f.Root, nullptr);
+    for (int32_t id = 1; id <= 15; ++id)
+        InventoryAddItem(inv, id);
+    inv.FirstVisible = 2;
+    AddGlobalFunction(f.Scene, ScriptFunction("unused", {}));
+    AddGlobalFunction(f.Scene, ScriptFunction("slot", {AddVar(31, 1)}));
+    inv.SlotFunction = 1;
+
+    for (int i = 0; i < 40; ++i) // the panel slides in under the pointer
+        ClickTick(f, 400, 590, false);
+    struct Case { int32_t slot, id; } cases[] = {{0, 3}, {10, 13}};
+    for (const auto& c : cases) {
+        inv.HeldItem = -1;
+        f.Scene.ClickCooldown = -1;
+        const TVector2 centre = InventorySlotCentre(inv, c.slot);
+        Click(f, int32_t(centre.X), int32_t(centre.Y));
+        EXPECT_EQ(inv.HeldItem, c.id) << c.slot;
+    }
+    EXPECT_EQ(f.Scene.Vars[31], 2);
+    EXPECT_FALSE(f.Scene.Walking);
+}
+
+TEST(InputHandleClick, AClickOnThePlayerRunsItsFunctionAndGoesNoFurther)
+{
+    ScriptedFixture f;
+    f.AddPlayer(400, 300);
+    ObjectUpdateSprite(f.Scene, f.Scene.Player);
+    f.Scene.PlayerHitHalfSize[0] = 20;
+    f.Scene.PlayerHitHalfSize[1] = 40;
+    AddGlobalFunction(f.Scene, ScriptFunction("hero", {AddVar(40, 1)}));
+    f.Scene.PlayerClickFunction = 0;
+    AreaAdd(f.Scene, 400, 300, 100, 100);
+    f.Scene.Areas[0].Function = 2;
+    EXPECT_TRUE(InputMouseOverPlayer(f.Scene, 419, 339));
+    EXPECT_FALSE(InputMouseOverPlayer(f.Scene, 420, 300));
+
+    Click(f, 410, 300);
+    EXPECT_EQ(f.Scene.Vars[40], 1);
+    EXPECT_EQ(f.Scene.Vars[102], 0);      // the area under the player is not reached
+    EXPECT_EQ(f.Scene.ClickCooldown, -1); // and no cooldown starts
+
+    f.Scene.ControlOn = false; // without control the player is not clickable
+    Click(f, 410, 300);
+    EXPECT_EQ(f.Scene.Vars[40], 1);
+    EXPECT_GT(f.Scene.ClickCooldown, 0);
 }

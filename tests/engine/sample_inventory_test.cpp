@@ -16,6 +16,7 @@ struct SampleInventory : ::testing::Test {
     {
         WriteSampleScene(".");
         WriteSampleInventory(".");
+        WriteSampleSound(".");
         SceneLoad(*Scene, name);
     }
 };

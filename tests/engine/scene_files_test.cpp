@@ -77,20 +77,35 @@ void ExpectEmptyWithDefaults(const TzelScene& scene)
 
 TEST(SceneFile, ReadsEveryBlockInOrder)
 {
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     Stream in(SceneFileWrite(SampleScene()));
     in.Seek(0);
     SceneReadFile(*scene, in);
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_EQ(scene->Title, "Hall");
     EXPECT_EQ(scene->Description, "The hall with the clock");
-    EXPECT_EQ(scene->ObjectCount, 2);
+    ASSERT_EQ(scene->ObjectCount, 2);
+    const TzelObject& clock = scene->Objects[0];
+    EXPECT_EQ(clock.Name, "clock");
+    EXPECT_EQ(clock.Layer, 1);
+    ASSERT_EQ(clock.CircleCount, 2);
+    EXPECT_EQ(clock.Circles[1].Radius, 10.0f);
+    EXPECT_EQ(clock.Sprite->Parent, scene->Layers[1]);
+    EXPECT_EQ(scene->Objects[1].Sprite->Tag, 1) << "a sprite's tag is its object's index";
+    EXPECT_EQ(scene->Objects[1].Sprite->Parent, scene->Layers[2]);
     EXPECT_EQ(scene->GridColumns, 41);
     ASSERT_EQ(scene->Grid.size(), 41u);
     EXPECT_EQ(scene->Grid[3][7], 1);
     EXPECT_EQ(scene->Grid[40][29], 2);
-    EXPECT_EQ(scene->AreaCount, 1);
-    EXPECT_EQ(scene->RoadCount, 2);
+    ASSERT_EQ(scene->AreaCount, 1);
+    EXPECT_EQ(scene->Areas[0].CenterX, 400.0f);
+    EXPECT_EQ(scene->Areas[0].Function, 1);
+    EXPECT_EQ(scene->Areas[0].CursorNumber, 2);
+    EXPECT_TRUE(scene->Areas[0].Active);
+    ASSERT_EQ(scene->RoadCount, 2);
+    ASSERT_EQ(scene->Roads[0].Count, 3);
+    EXPECT_EQ(scene->Roads[0].Points[2].Y, 6);
+    EXPECT_EQ(scene->Roads[1].Count, 0);
     ASSERT_EQ(scene->FunctionCount, 2);
     EXPECT_EQ(scene->Functions[1].Name, "other");
     EXPECT_EQ(scene->Functions[0].Commands[2].A3(), 22);
@@ -100,12 +115,14 @@ TEST(SceneFile, ShortAndHostileFilesAreRefusedAndLeaveTheSceneEmpty)
 {
     const std::vector<uint8_t> good = SceneFileWrite(SampleScene());
     for (size_t cut = 0; cut < good.size(); cut += (cut < 400 ? 1 : 97)) {
-        auto scene = NewScene();
+        auto scene = NewLayeredScene();
         scene->GridColumns = 40;
         scene->Grid.assign(40, TGridColumn{});
         Stream in(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
         ASSERT_THROW(SceneReadFile(*scene, in), ReadError) << cut;
         ExpectEmptyWithDefaults(*scene);
+        for (const TSceneNode* layer : scene->Layers)
+            ASSERT_TRUE(layer->Children.empty()) << "the sprites of a refused file are freed";
         ASSERT_EQ(scene->GridColumns, 40) << cut;
         ASSERT_EQ(scene->Grid.size(), 40u) << cut;
     }
@@ -129,7 +146,7 @@ TEST(SceneFile, ShortAndHostileFilesAreRefusedAndLeaveTheSceneEmpty)
         std::vector<uint8_t> bad = good;
         for (int b = 0; b < 4; ++b)
             bad[c.offset + size_t(b)] = uint8_t(uint32_t(c.value) >> (8 * b));
-        auto scene = NewScene();
+        auto scene = NewLayeredScene();
         Stream in(bad);
         EXPECT_THROW(SceneReadFile(*scene, in), ReadError) << c.what;
         ExpectEmptyWithDefaults(*scene);
@@ -149,7 +166,7 @@ TEST(SceneFile, ShortAndHostileFilesAreRefusedAndLeaveTheSceneEmpty)
             out.WriteInt32(block == 3 ? 1 : 0);
         out.WriteInt32(0x20000000);
         out.WriteInt32(0);
-        auto scene = NewScene();
+        auto scene = NewLayeredScene();
         Stream in(out.TakeBytes());
         EXPECT_THROW(SceneReadFile(*scene, in), ReadError) << block;
         ExpectEmptyWithDefaults(*scene);
@@ -163,7 +180,7 @@ TEST_F(SceneFolder, LoadRunsTheStartFunctionAndFadesIn)
     empty.Grid.resize(40);
     Write("empty.zel", SceneFileWrite(empty));
 
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     scene->InstantSwitch = true;
     SceneLoad(*scene, "hall.zel");
     EXPECT_EQ(scene->SceneName, "hall.zel");
@@ -193,7 +210,7 @@ TEST_F(SceneFolder, EveryLoadStartsFromTheDefaults)
                                    ScriptCommand(23, {0})})};
     Write("a.zel", SceneFileWrite(f));
 
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     AddGlobalFunction(*scene, ScriptFunction("g", {}));
     ScriptStartGlobalTimer(*scene, 0, 9);
     scene->Vars[5] = 55;
@@ -229,7 +246,7 @@ TEST_F(SceneFolder, NamesAndMissingFiles)
     SceneFile f;
     f.Grid.resize(40);
     Write(longName, SceneFileWrite(f));
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     SceneOpenFile(*scene, longName);
     EXPECT_EQ(scene->SceneName.View(), longName.substr(0, 120));
 
@@ -244,7 +261,7 @@ TEST_F(SceneFolder, NamesAndMissingFiles)
 
 TEST(SceneState, ResetStateSetsThePerSceneDefaults)
 {
-    auto scene = NewScene();
+    auto scene = NewLayeredScene();
     TzelScene& s = *scene;
     s.SavePicture = 4;
     s.SkipScene = "x";
@@ -309,7 +326,8 @@ TEST(SceneState, ResetStateSetsThePerSceneDefaults)
 TEST_F(SceneFolder, SampleStartScenePlaysItsIntro)
 {
     WriteSampleScene(".");
-    auto scene = NewScene();
+    WriteSampleSound("."); // the start scene loads the sample sound bank
+    auto scene = NewLayeredScene();
     SceneLoad(*scene, "init.zel");
     EXPECT_FALSE(scene->ControlOn);
     EXPECT_EQ(scene->Vars[1], 1);

@@ -148,3 +148,40 @@ TEST(ScriptCommands, CallsTimersWaitAndPlainSettings)
     EXPECT_TRUE(scene->Cursor->Visible);
     EXPECT_FALSE(scene->HeldItemSprite->Visible);
 }
+
+TEST(ScriptCommands, GiveSwapAndTakeItems)
+{
+    struct Case {
+        const char* what;
+        int32_t item, replaced;
+        std::vector<int32_t> after;
+    } cases[] = {
+        {"give", 9, 0, {4, 5, 9}},
+        {"give one carried", 5, 0, {4, 5}},
+        {"swap for a carried item", 9, 5, {4, 9}},
+        {"swap for an item not carried", 9, 7, {4, 5}},
+        {"swap in a carried item", 4, 5, {4, 5}},
+        {"negative", 9, -1, {4, 5}},
+    };
+    for (const auto& c : cases) {
+        auto scene = NewScene();
+        TSceneNode root;
+        TInventory& inv = scene->Inventory;
+        for (auto& slot : inv.SlotSprites)
+            slot = SceneNodeAdd(root, TNodeKind::Sprite);
+        InventoryAddItem(inv, 4);
+        InventoryAddItem(inv, 5);
+        inv.SlotSprites[0]->Visible = false;
+        ScriptExecute(*scene, ScriptCommand(3, {c.item, c.replaced}), 0);
+        EXPECT_EQ(inv.Items, c.after) << c.what;
+        EXPECT_EQ(inv.ItemCount, int32_t(c.after.size())) << c.what;
+        EXPECT_TRUE(inv.SlotSprites[0]->Visible) << c.what << ": the panel is refreshed in every case";
+    }
+
+    auto scene = NewScene();
+    InventoryAddItem(scene->Inventory, 4);
+    InventoryAddItem(scene->Inventory, 5);
+    ScriptExecute(*scene, ScriptCommand(13, {7}), 0);
+    ScriptExecute(*scene, ScriptCommand(13, {4}), 0);
+    EXPECT_EQ(scene->Inventory.Items, std::vector<int32_t>{5});
+}

@@ -18,6 +18,25 @@ inline std::unique_ptr<TzelScene> NewScene()
     return scene;
 }
 
+// A scene with the three object layers under a root of its own, for files with objects.
+struct ScriptScene {
+    std::unique_ptr<TSceneNode> Root = std::make_unique<TSceneNode>();
+    std::unique_ptr<TzelScene> Scene = std::make_unique<TzelScene>();
+
+    TzelScene* operator->() const { return Scene.get(); }
+    TzelScene& operator*() const { return *Scene; }
+};
+
+inline ScriptScene NewLayeredScene()
+{
+    ScriptScene s;
+    for (auto& layer : s.Scene->Layers)
+        layer = SceneNodeAdd(*s.Root, TNodeKind::DummyCube);
+    s.Scene->GlobalTimerFunc.fill(-1);
+    SceneResetState(*s.Scene);
+    return s;
+}
+
 inline void AddFunction(TzelScene& scene, const TzelFunction& function)
 {
     ScriptAddFunction(scene, function.Name.View());

@@ -243,10 +243,49 @@ TEST(ScriptRun, CallsThatNeverEndAreCutOff)
     ScriptRunGlobalFunction(*scene, 0, 0, 0);
     EXPECT_EQ(scene->Vars[3], 33);
     ScriptRunFunction(*scene, 1, 0, 0, false);
-    EXPECT_EQ(scene->Vars[2], 1 + 3 * 10000) << "each top-level call makes one chain";
+    EXPECT_EQ(scene->Vars[2], 1 + 3 * 1000) << "each top-level call makes one chain";
     EXPECT_EQ(scene->CallDepth, 0);
 
     // The next chain starts afresh.
     ScriptRunFunction(*scene, 0, 0, 0, false);
     EXPECT_EQ(scene->Vars[1], 66);
+}
+
+TEST(ScriptExecute, ConditionsRunUnderAFalseFlagAndSteerTheGate)
+{
+    auto scene = NewScene();
+    AddFunction(*scene, ScriptFunction("due", {}));
+    scene->Vars[1] = 3;
+    const TzelCommand isThree = ScriptCommand(103, {1, 3}, {"", "INT"});
+    const TzelCommand isFour = ScriptCommand(103, {1, 4}, {"", "INT"});
+    AddFunction(*scene, ScriptFunction("f", {
+                                               isFour,
+                                               SetVar(2, 1),  // skipped
+                                               isThree,       // still runs
+                                               SetVar(3, 1),
+                                               isFour,
+                                               ScriptCommand(105), // NOT
+                                               SetVar(4, 1),
+                                               isFour,
+                                               ScriptCommand(20, {6}, {"due"}), // key bindings ignore the flag
+                                           }));
+    ScriptRunFunction(*scene, 1, 0, 0, true);
+    EXPECT_EQ(scene->Vars[2], 0);
+    EXPECT_EQ(scene->Vars[3], 1);
+    EXPECT_EQ(scene->Vars[4], 1);
+    EXPECT_EQ(scene->KeyBindings[6].Press, 0);
+    EXPECT_TRUE(scene->Active) << "a completed run leaves the flag set";
+
+    // Condition 121: a due scene timer held by the walk is still pending.
+    ScriptStartTimer(*scene, 0, false, 0);
+    scene->Walking = true;
+    ScriptTickTimers(*scene, 0.1f);
+    ScriptExecute(*scene, ScriptCommand(121, {0}, {"due"}), 0);
+    EXPECT_TRUE(scene->Active);
+    ScriptExecute(*scene, ScriptCommand(121, {1}, {"due"}), 0);
+    EXPECT_FALSE(scene->Active);
+    EXPECT_TRUE(scene->PrevActive);
+    ScriptExecute(*scene, ScriptCommand(121, {2}, {"due"}), 0);
+    EXPECT_FALSE(scene->Active) << "an unknown sub-operation leaves both flags";
+    EXPECT_TRUE(scene->PrevActive);
 }

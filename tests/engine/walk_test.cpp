@@ -1,6 +1,11 @@
 #include "objects_fixture.h"
 #include "game/engine/zelScene/facing.h"
 #include "game/engine/zelScene/script.h"
+#include "game/engine/texture.h"
+#include "game/engine/zelScene/files.h"
+#include "game/platform/files.h"
+#include "tools/formats/sample.h"
+#include "work_folder.h"
 #include "tools/formats/scene_records.h"
 
 #include <gtest/gtest.h>
@@ -224,15 +229,12 @@ TEST(WalkFindPath, AClickedCellIsReachedAlongItsWaypoints)
 
 TEST(SampleLocation, ThePlayerStartsOnItsCellAndWalksAroundThePond)
 {
-    Stream out;
-    WriteSampleLocationRecords(out);
-    Stream in(out.TakeBytes());
+    Stream in(SampleLocationSceneFile());
     ObjectsFixture f;
-    SceneReadObjects(f.Scene, in);
-    SceneReadGrid(f.Scene, in);
-    SceneReadAreas(f.Scene, in);
-    SceneReadRoads(f.Scene, in);
-    EXPECT_EQ(in.Remaining(), 0u);
+    SceneReadFile(f.Scene, in);
+    EXPECT_EQ(f.Scene.ObjectCount, 5);
+    EXPECT_EQ(f.Scene.AreaCount, 3);
+    EXPECT_EQ(f.Scene.GridColumns, 60);
 
     PlayerSet(f.Scene, "hero");
     ASSERT_GE(f.Scene.Player, 0);
@@ -248,4 +250,26 @@ TEST(SampleLocation, ThePlayerStartsOnItsCellAndWalksAroundThePond)
         Tick(f, 0.02f);
     EXPECT_EQ(f.Player().Props[kPropX], 700);
     EXPECT_EQ(f.Player().Props[kPropY], 460);
+}
+
+TEST(SampleLocation, EveryStartMaterialIsInThePacksAndTheLampFlickers)
+{
+    WorkFolder folder;
+    WriteSampleLocation(".");
+    WriteSamplePacks(".");
+    ObjectsFixture f;
+    PackLoadFromFile(f.Scene.ObjectMaterials, "GFX\\court.vkp");
+    PackLoadFromFile(f.Scene.PlayerMaterials, "GFX\\person.vkp");
+    Stream in = GameFileRead("SCENE\\court.zel");
+    SceneReadFile(f.Scene, in);
+    for (int32_t i = 0; i < f.Scene.ObjectCount; ++i) {
+        const TzelMatLib& pack = f.Obj(i).Name == "hero" ? f.Scene.PlayerMaterials : f.Scene.ObjectMaterials;
+        EXPECT_GE(PackFindEntry(pack, f.Obj(i).Sprite->MaterialName), 0) << f.Obj(i).Name.Str();
+    }
+    const int32_t lamp = ObjectFind(f.Scene, "lamp");
+    f.Obj(lamp).Animating = true;
+    Tick(f, 0.05f);
+    Tick(f, 0.05f);
+    Tick(f, 0.05f); // past the 120 ms of the first flame
+    EXPECT_EQ(f.Obj(lamp).Sprite->MaterialName, "lamp_1");
 }

@@ -45,19 +45,21 @@ struct WorkFolder {
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path / name); }
 
-    // The two tables the scene record reads when it is created: item captions and subtitles.
+    // The files the scene record reads when it is created: item captions, subtitles and the font
+    // widths.
     void WriteSceneTables() const
     {
         Write("caption.inv", CaptionFileBytes({}));
         Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
+        Write("fnt1.dat", std::vector<uint8_t>(256, 8));
     }
-    // Everything the game opens at start: the sample packs, start scene and captions, and the
-    // subtitle table.
+    // Everything the game opens at start: the sample packs, start scene, captions and sounds with
+    // the subtitle table.
     void WriteStartFiles() const
     {
         WriteSamplePacks(Path.string());
         WriteSampleScene(Path.string());
         WriteSampleInventory(Path.string());
-        Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
+        WriteSampleSound(Path.string());
     }
 };

@@ -86,13 +86,13 @@ TEST(Ini, PrivateProfileIntegerRules)
 {
     const std::string text = "; options\r\n[other]\nfreq=1\n[Options]\r\n"
                              " freq = 60 Hz\r\nneg=-12\nplus=+7\nhex=0x1F\nword=abc\nhuge=4294967297\nempty=\n"
-                             "freq=99\n";
+                             "quoted=\"42\"\nfreq=99\n";
     struct Case {
         const char* key;
         int32_t want;
     } cases[] = {
-        {"FREQ", 60}, {"neg", -12}, {"plus", 7}, {"hex", 31}, {"word", 0},
-        {"huge", 1},  {"empty", 0}, {"missing", -5},
+        {"FREQ", 60}, {"neg", -12},   {"plus", 7},    {"hex", 0},        {"word", 0},
+        {"huge", 1},  {"empty", -5}, {"quoted", 42}, {"missing", -5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IniParseInteger(text, "options", c.key, -5), c.want) << c.key;

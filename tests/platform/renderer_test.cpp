@@ -1,6 +1,7 @@
 #include "game/platform/files.h"
 #include "game/platform/renderer.h"
 #include "game/platform/window.h"
+#include "tests/platform/render_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct TRgb {
-    int R, G, B;
-};
 
 std::shared_ptr<const TImage> Picture(int32_t w, int32_t h, std::vector<uint8_t> rgba)
 {
@@ -39,58 +36,10 @@ TGLLibMaterial& ColourMaterial(TGLMaterialLibrary& lib, const char* name, TColor
     return m;
 }
 
-class Renderer : public ::testing::Test {
+class Renderer : public RenderFixture {
 protected:
     static constexpr int32_t kSize = 32;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(WindowCreate(window, "renderer", kSize, kSize));
-        RendererInit(renderer, kSize, kSize);
-        lib.Materials.reserve(16); // sprites point into the library by name; keep addresses stable
-    }
-    void TearDown() override
-    {
-        RendererShutdown(renderer);
-        WindowDestroy(window);
-    }
-
-    TSceneNode* Sprite(const char* material, float x, float y, float w, float h, TSceneNode* parent = nullptr)
-    {
-        TSceneNode* s = SceneNodeAdd(parent != nullptr ? *parent : root, TNodeKind::Sprite);
-        s->Library = &lib;
-        s->MaterialName = material;
-        s->X = x;
-        s->Y = y;
-        s->Width = w;
-        s->Height = h;
-        return s;
-    }
-
-    TImage Draw()
-    {
-        RendererRender(renderer, root);
-        return RendererReadFrame(renderer);
-    }
-
-    static TRgb At(const TImage& frame, int x, int y)
-    {
-        const uint8_t* p = frame.Rgba.data() + (size_t(y) * size_t(frame.Width) + size_t(x)) * 4;
-        return {p[0], p[1], p[2]};
-    }
-
-    static void ExpectPixel(const TImage& frame, int x, int y, TRgb want, int tolerance = 2)
-    {
-        const TRgb got = At(frame, x, y);
-        EXPECT_NEAR(got.R, want.R, tolerance) << "at " << x << "," << y;
-        EXPECT_NEAR(got.G, want.G, tolerance) << "at " << x << "," << y;
-        EXPECT_NEAR(got.B, want.B, tolerance) << "at " << x << "," << y;
-    }
-
-    TGameWindow window;
-    TRenderer renderer;
-    TGLMaterialLibrary lib;
-    TSceneNode root;
+    Renderer() : RenderFixture(kSize, kSize) {}
 };
 
 } // namespace

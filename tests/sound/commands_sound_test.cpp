@@ -2,9 +2,18 @@
 #include "game_folder.h"
 
 #include "game/engine/zelScene/commands.h"
+#include "game/engine/zelScene/objects.h"
 #include "game/engine/zelScene/record.h"
 #include "game/engine/zelScene/subtitles.h"
+#include "tests/engine/scene_fixture.h"
+#include "tests/engine/script_fixture.h"
+#include "game/engine/zelScene/files.h"
+#include "game/platform/files.h"
+#include "tools/formats/font.h"
+#include "tools/formats/sample.h"
+#include "tools/formats/scene.h"
 #include "tools/formats/sound.h"
+#include "tools/formats/vkp.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +24,13 @@ namespace {
 struct CommandFixture : ::testing::Test {
     TGameFolder folder;
     TFakeSoundLibrary lib;
-    std::unique_ptr<TzelScene> owner = std::make_unique<TzelScene>();
-    TzelScene& scene = *owner;
-    TSceneNode root;
+    SceneFixture fixture;
+    TzelScene& scene = fixture.S();
 
     CommandFixture()
     {
-        scene.SubPanel = SceneNodeAdd(root, TNodeKind::Sprite);
-        scene.SubPanel->Visible = false;
+        folder.Write("fnt1.dat", FontWidthFile(FontMakeSheet(512)));
+        SubtitleCreateTexts(scene, fixture.Root);
         scene.Sound.Library = &lib;
         SoundInit(scene.Sound);
         scene.Sound.Comments[3].Set("Hello there");
@@ -50,6 +58,10 @@ TEST_F(CommandFixture, SampleWithWaitShowsItsSubtitle)
 {
     Run(25, {0, 0, 0, 0, 1}, "hello");
     EXPECT_FLOAT_EQ(scene.Wait, 2.5f);
+    EXPECT_EQ(HudStringGetText(*scene.SubtitleText), "Hello there");
+    EXPECT_TRUE(SceneNodeShown(*scene.SubtitleText->Node));
+    EXPECT_EQ(scene.SubtitleText->Node->X, 400);
+    EXPECT_EQ(scene.SubtitleText->Node->Y, 450);
     EXPECT_TRUE(scene.SubtitleShown);
     EXPECT_EQ(scene.SubtitleSample, scene.Sound.Samples[0].Handle);
     EXPECT_TRUE(scene.SubPanel->Visible);
@@ -59,6 +71,7 @@ TEST_F(CommandFixture, SampleWithWaitShowsItsSubtitle)
     // Closing the line stops its voice and ends the wait.
     SubtitleHide(scene);
     EXPECT_EQ(lib.Playing(), 0);
+    EXPECT_EQ(HudStringGetText(*scene.SubtitleText), "");
     EXPECT_FALSE(scene.SubPanel->Visible);
     EXPECT_FALSE(scene.SubtitleShown);
     EXPECT_EQ(scene.Wait, -1);
@@ -79,10 +92,14 @@ TEST_F(CommandFixture, SampleCommandCases)
     EXPECT_EQ(MusicFindGroup(scene.Sound.Music, "calm"), 0);
 
     // A sample without a subtitle waits but shows nothing; A5 = 2 lets the player talk.
+    scene.Objects.resize(1);
+    scene.ObjectCount = 1;
+    scene.Player = 0;
     Run(25, {0, 0, 0, 0, 2}, "bang");
     EXPECT_FLOAT_EQ(scene.Wait, 1.0f);
     EXPECT_FALSE(scene.SubtitleShown);
     EXPECT_TRUE(scene.IdleAfterWait);
+    EXPECT_TRUE(scene.Objects[0].Animating);
 
     Run(25, {-1}, "bang");
     EXPECT_EQ(lib.StoppedSamples.back(), scene.Sound.Samples[1].Handle);
@@ -192,6 +209,87 @@ TEST_F(CommandFixture, BankVideoAndSceneSwitch)
     Run(50, {0}, "yard.zel");
     EXPECT_EQ(scene.SceneName, "yard.zel");
     EXPECT_EQ(scene.PrevSceneName, "room.zel");
+}
+
+TEST_F(CommandFixture, LongSubtitleWrapsIntoCentredLines)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "word" + std::to_string(i) + " ";
+    SubtitleShow(scene, 5, text);
+    const THUDString& line = *scene.SubtitleText;
+    EXPECT_GT(line.LineCount, 1);
+    EXPECT_EQ(line.Alignment, 1);
+    for (const int32_t width : line.LineWidths)
+        EXPECT_LE(float(width) * HudStringScale(line), float(kSubtitleWrapWidth));
+    EXPECT_TRUE(scene.SubPanel->Visible);
+    EXPECT_EQ(scene.SubtitleSample, 5);
+
+    SubtitleShow(scene, 6, ""); // an empty line shows no panel, but is open
+    EXPECT_FALSE(scene.SubPanel->Visible);
+    EXPECT_TRUE(scene.SubtitleShown);
+    scene.Wait = 0;
+    SubtitleHide(scene);
+    EXPECT_EQ(scene.Wait, -1);
+    EXPECT_EQ(lib.StoppedSamples.back(), 6);
+}
+
+TEST_F(CommandFixture, ReplacingAPackRebuildsItsLibrary)
+{
+    TVkpFile vkp;
+    vkp.PackName = "things";
+    TImage pixel;
+    pixel.Width = pixel.Height = 1;
+    pixel.Rgba = {255, 0, 0, 255};
+    for (const char* name : {"cup", "key"})
+        vkp.Bitmaps.push_back({VkpEncodeBmp(pixel, 24), VkpDefaultSettings(name)});
+    folder.Write("GFX\\things.vkp", VkpWrite(vkp));
+    fixture.Library1.Materials.emplace_back().Name = "old";
+    fixture.Library2.Materials.emplace_back().Name = "player";
+
+    Run(49, {0}, "things.vkp");
+    ASSERT_EQ(fixture.Library1.Materials.size(), 2u);
+    EXPECT_EQ(fixture.Library1.Materials[1].Name, "key");
+    EXPECT_EQ(PackFindEntry(scene.ObjectMaterials, "cup"), 0);
+    Run(49, {2}, "things.vkp");
+    Run(49, {1}, "");
+    EXPECT_EQ(fixture.Library2.Materials[0].Name, "player");
+    EXPECT_THROW(Run(49, {1}, "none.vkp"), FileOpenError);
+}
+
+TEST_F(CommandFixture, ImmediateSwitchLoadsTheSceneInsideTheCommand)
+{
+    SceneFile next;
+    next.Title = "Yard";
+    next.Functions.push_back(ScriptFunction("start", {ScriptCommand(48, {}, {"voice.bnk"})}));
+    folder.Write("SCENE\\yard.zel", SceneFileWrite(next));
+    scene.SceneName.Set("room.zel");
+    Run(50, {0, 1}, "yard.zel");
+    EXPECT_EQ(scene.Title, "Yard");
+    EXPECT_EQ(scene.SceneName, "yard.zel");
+    EXPECT_EQ(scene.PrevSceneName, "room.zel");
+    EXPECT_FALSE(scene.InstantSwitch);
+    EXPECT_TRUE(scene.FadeIn);
+}
+
+TEST_F(CommandFixture, SampleStartScenePlaysItsSound)
+{
+    WriteSampleScene(".");
+    WriteSampleSound(".");
+    SoundLoadComments(scene.Sound, "comments.dat");
+    SceneLoad(scene, "init.zel");
+    EXPECT_EQ(scene.Sound.BankName, "SFX\\start.bnk");
+    EXPECT_EQ(scene.MusicGroup, MusicFindGroup(scene.Sound.Music, "day"));
+    EXPECT_EQ(scene.MenuMusicGroup, MusicFindGroup(scene.Sound.Music, "menu"));
+    EXPECT_TRUE(scene.Sound.Slots[0].Positional);
+    EXPECT_TRUE(scene.Sound.Slots[1].DayNight);
+    EXPECT_FALSE(scene.SubtitleShown);
+    TickScript(scene, 0.6f); // the intro's first wait
+    std::string shown = HudStringGetText(*scene.SubtitleText);
+    std::replace(shown.begin(), shown.end(), kHudLineBreak, ' ');
+    EXPECT_EQ(Cp1251ToUtf8(shown), "Добрый вечер! Я давно ждал вас у этой двери.");
+    EXPECT_TRUE(scene.SubPanel->Visible);
+    EXPECT_GT(scene.Wait, 0);
 }
 
 } // namespace

@@ -92,6 +92,39 @@ TEST_F(OpenALFixture, VolumeAndPanFollowTheBalanceLaw)
     EXPECT_TRUE(lib.ChannelGetLoop(c));
 }
 
+TEST_F(OpenALFixture, LongSamplesStreamWithExactPositions)
+{
+    WriteTone("long", 10000);
+    const int32_t h = lib.SampleLoadFile("SFX\\OGG\\long.ogg");
+    EXPECT_EQ(lib.SampleGetFileLengthMs(h), 10000);
+
+    const int32_t once = lib.SamplePlay(h, false, true);
+    EXPECT_NEAR(RenderMs(100).Left, kToneRms, 0.003);
+    lib.Render(kRate * 94 / 10);
+    EXPECT_EQ(lib.ChannelGetPlayPositionMs(once), 9500);
+    EXPECT_NEAR(RenderMs(100).Right, kToneRms, 0.003); // no gap where chunks meet
+    lib.Render(kRate / 2);
+    EXPECT_EQ(lib.ChannelStatus(once), 0);
+
+    const int32_t looped = lib.SamplePlay(h, true, false);
+    lib.ChannelSetPlayPosition(looped, kRate * 9);
+    lib.ChannelStart(looped);
+    lib.Render(kRate * 3 / 2);
+    EXPECT_EQ(lib.ChannelGetPlayPositionMs(looped), 500); // round the end to the start again
+    EXPECT_NEAR(RenderMs(100).Left, kToneRms, 0.003);
+    lib.ChannelPause(looped, true);
+    EXPECT_EQ(lib.ChannelStatus(looped), 2);
+    lib.Render(kRate * 2);
+    lib.ChannelPause(looped, false);
+    EXPECT_EQ(lib.ChannelGetPlayPositionMs(looped), 600);
+    lib.ChannelSetPlayPosition(looped, kRate * 4);
+    lib.Render(kRate / 4);
+    EXPECT_EQ(lib.ChannelGetPlayPositionMs(looped), 4250);
+    lib.ChannelSetLoop(looped, false);
+    lib.Render(kRate * 6);
+    EXPECT_EQ(lib.ChannelStatus(looped), 0);
+}
+
 TEST_F(OpenALFixture, PauseHoldsThePositionAndHeldChannelsWaitForStart)
 {
     WriteTone("t", 1000);

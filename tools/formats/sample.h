@@ -1,6 +1,5 @@
 // Writers of the bundled sample game folder, one per topic.
 // The parts of the bundled sample game folder, one writer per topic.
-// The writers of the bundled sample game, one per topic; make_sample_data calls them in turn.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // The start scene "SCENE\init.zel": a screen-wide empty location whose start function shows the
 // script at work: player control off during an intro, variables, a call, a wait, a timer that
-// hands control back, a per-tick counter and a key that skips the intro.
+// hands control back, a per-tick counter and a key that skips the intro; it loads the sample sound
+// bank, sets up the music groups, starts a positional and a night sound and says two voice lines.
 #include "sample.h"
 #include "scene.h"
 
@@ -22,6 +23,19 @@ void WriteSampleScene(const std::string& folder)
         ScriptFunction("start",
                        {
                            ScriptCommand(23, {0}),                     // control off for the intro
+                           ScriptCommand(48, {}, {"start.bnk"}),       // effects and voice lines
+                           ScriptCommand(25, {4}, {"music_day1.ogg"}),
+                           ScriptCommand(25, {4}, {"music_day2.ogg"}),
+                           ScriptCommand(25, {4}, {"music_menu.ogg"}),
+                           ScriptCommand(25, {3}, {"day"}),
+                           ScriptCommand(25, {5, 0}, {"day"}),
+                           ScriptCommand(25, {5, 1}, {"day"}),
+                           ScriptCommand(25, {3}, {"menu"}),
+                           ScriptCommand(25, {5, 2}, {"menu"}),
+                           ScriptCommand(25, {8}, {"menu"}),
+                           ScriptCommand(25, {6}, {"day"}),             // the location's music
+                           ScriptCommand(25, {1, 200, 400, 500}, {"drip"}), // a positional drip
+                           ScriptCommand(25, {2, 1}, {"crickets"}),     // crickets by night
                            ScriptCommand(18, {1, 3, 1, 0, 0}),         // intro running, counters 0
                            ScriptCommand(20, {5}, {"skip"}),           // space skips the intro
                            ScriptCommand(14, {}, {"tick"}),
@@ -29,6 +43,7 @@ void WriteSampleScene(const std::string& folder)
                            ScriptCommand(15, {500}),
                            ScriptCommand(17, {3000, 0}, {"intro done"}),
                            ScriptCommand(12, {1}),                     // Esc may open the menu
+                           ScriptCommand(26, {0, 0}, {"talk"}),         // first line, waited for
                        }),
         ScriptFunction("setup",
                        {
@@ -42,6 +57,7 @@ void WriteSampleScene(const std::string& folder)
                            ScriptCommand(18, {1, 1, 0}),
                            ScriptCommand(14, {}, {""}),
                            ScriptCommand(23, {1}),
+                           ScriptCommand(26, {0, 0}, {"talk"}), // the next line with its subtitle
                        }),
         ScriptFunction("skip",
                        {

@@ -55,5 +55,5 @@ void WriteSceneGrid(Stream& out, const SceneGridSpec& grid);
 void WriteSceneAreas(Stream& out, const std::vector<SceneAreaSpec>& areas);
 void WriteSceneRoads(Stream& out, const std::vector<std::vector<SceneRoadPointSpec>>& roads);
 
-// Blocks 3 to 10 (objects, grid, click areas, roads) of the sample location's scene file.
-void WriteSampleLocationRecords(Stream& out);
+// The sample location's scene file, "SCENE\court.zel".
+std::vector<uint8_t> SampleLocationSceneFile();

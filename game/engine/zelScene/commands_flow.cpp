@@ -8,7 +8,7 @@
 
 namespace {
 
-// 3: give an item, or swap a carried item for it.
+// 3: give an item, or put it in the place of a carried one.
 void CmdGiveItem(TzelScene& scene, const TzelCommand& c, float)
 {
     TInventory& inv = scene.Inventory;
@@ -45,7 +45,7 @@ void CmdWait(TzelScene& scene, const TzelCommand& c, float) { scene.Wait = Scrip
 // call, with every call inside it) is held to a depth and a number of calls no scene needs; a call
 // beyond them does nothing.
 constexpr int32_t kMaxCallDepth = 32;
-constexpr int32_t kMaxChainCalls = 10000;
+constexpr int32_t kMaxChainCalls = 1000;
 
 struct CallLevel {
     explicit CallLevel(TzelScene& scene) : Scene(scene) { ++Scene.CallDepth; }

@@ -1,6 +1,8 @@
 // Commands that reach the media: effect samples, voice lines and their subtitles, music groups,
 // the sound bank, graphics packs, the menu page, videos and scene switches.
 #include "commands.h"
+#include "files.h"
+#include "objects.h"
 #include "record.h"
 #include "subtitles.h"
 
@@ -12,8 +14,10 @@ namespace {
 void CommandTalk(TzelScene& scene)
 {
     scene.IdleAfterWait = true;
-    // Later: PlayerSetAnimation (scene, StandAnimations[4], restarting the frame timer) and the
-    // player's Animating flag; a scene without a player changes nothing.
+    if (!ObjectValid(scene, scene.Player))
+        return;
+    PlayerSetAnimation(scene, scene.StandAnimations[4].View(), true);
+    scene.Objects[size_t(scene.Player)].Animating = true;
 }
 
 void CommandSample(TzelScene& scene, const TzelCommand& c, float)
@@ -115,9 +119,14 @@ void CommandReplacePack(TzelScene& scene, const TzelCommand& c, float)
 {
     if (c.S1().empty() || (c.A1() != 0 && c.A1() != 1))
         return;
-    // Later: for A1 0 ObjectMaterials with Library1, for A1 1 PlayerMaterials with Library2: the
-    // library's materials removed, PackClear, PackLoadFromFile from "GFX\" + S1 and
-    // PackBuildMaterials into the library again.
+    TzelMatLib& pack = c.A1() == 0 ? scene.ObjectMaterials : scene.PlayerMaterials;
+    TGLMaterialLibrary* const library = c.A1() == 0 ? scene.Library1 : scene.Library2;
+    if (library)
+        MaterialLibraryClear(*library);
+    PackClear(pack);
+    PackLoadFromFile(pack, "GFX\\" + std::string(c.S1()));
+    if (library)
+        PackBuildMaterials(pack, *library);
 }
 
 void CommandSwitchScene(TzelScene& scene, const TzelCommand& c, float)
@@ -136,7 +145,10 @@ void CommandSwitchScene(TzelScene& scene, const TzelCommand& c, float)
     scene.SwitchDelay = 1;
     scene.SceneName.Set(c.S1());
     if (c.A2() == 1) {
-        // Later: SceneClear (scene) and SceneLoad (scene, SceneName), which switch at once.
+        // The load resets the switch state and the name it is handed may be overwritten on the way.
+        const std::string name = scene.SceneName.Str();
+        SceneClear(scene);
+        SceneLoad(scene, name);
     }
 }
 

@@ -1,72 +1,15 @@
 #include "files.h"
 
+#include "camera.h"
 #include "record.h"
 #include "script.h"
+#include "walk.h"
 
 #include "../../platform/files.h"
 
 #include <string>
 
 namespace {
-
-constexpr size_t kObjectRecordMinBytes = 80;
-constexpr size_t kCircleBytes = 12;
-constexpr size_t kGridColumnBytes = 30 * 4;
-constexpr size_t kAreaRecordBytes = 24;
-constexpr size_t kRoadRecordMinBytes = 4;
-constexpr size_t kRoadPointBytes = 8;
-
-// Later: ObjectAdd (scene, "Default", layer), the sprite's Tag := index, ObjectRead (object, stream)
-// and ObjectSetAnimation (scene, index, material, true). Until then the record is read in its
-// layout and the object kept as an empty entry, so the file stays in step.
-void ReadObjectRecord(TzelScene& scene, Stream& in)
-{
-    const int32_t layer = in.ReadInt32();
-    // The layer picks one of the three object layers; any other value would hang the sprite
-    // nowhere, so the file is refused.
-    if (layer < 0 || layer >= int32_t(scene.Layers.size()))
-        throw ReadError("scene file: object layer out of range");
-    in.ReadString<20>();                // name
-    for (int field = 0; field < 5; ++field) // x, parallax, y, width, height
-        in.ReadFloat32();
-    in.ReadString<30>();                // start material
-    const int32_t circles = in.ReadInt32();
-    in.RequireCount(circles, kCircleBytes);
-    in.Skip(size_t(circles) * kCircleBytes);
-    scene.Objects.resize(size_t(scene.ObjectCount) + 1);
-    scene.ObjectCount += 1;
-}
-
-// Later: GridSetColumns (scene, columns).
-void ReadGrid(TzelScene& scene, Stream& in)
-{
-    const int32_t columns = in.ReadInt32();
-    in.RequireCount(columns, kGridColumnBytes);
-    scene.GridColumns = columns;
-    scene.Grid.assign(size_t(columns), TGridColumn{});
-    for (auto& column : scene.Grid)
-        for (auto& cell : column)
-            cell = in.ReadInt32();
-}
-
-// Later: AreaAdd (scene, centre x, centre y, width, height), then the function index and the
-// cursor number into the new area.
-void ReadAreaRecord(TzelScene& scene, Stream& in)
-{
-    in.Skip(kAreaRecordBytes);
-    scene.Areas.resize(size_t(scene.AreaCount) + 1);
-    scene.AreaCount += 1;
-}
-
-// Later: RoadAdd (scene) and RoadAddPoint (road, x, y) for each point.
-void ReadRoadRecord(TzelScene& scene, Stream& in)
-{
-    const int32_t points = in.ReadInt32();
-    in.RequireCount(points, kRoadPointBytes);
-    in.Skip(size_t(points) * kRoadPointBytes);
-    scene.Roads.resize(size_t(scene.RoadCount) + 1);
-    scene.RoadCount += 1;
-}
 
 // Reads a count and checks that the remaining bytes can hold that many records of at least
 // minBytes each, before anything is allocated for them.
@@ -82,20 +25,10 @@ void ReadBlocks(TzelScene& scene, Stream& in)
     in.ReadString(scene.Title);
     in.ReadString(scene.Description);
 
-    const int32_t objects = ReadCount(in, kObjectRecordMinBytes);
-    for (int32_t i = 0; i < objects; ++i)
-        ReadObjectRecord(scene, in);
-
-    ReadGrid(scene, in);
-
-    const int32_t areas = ReadCount(in, kAreaRecordBytes);
-    for (int32_t i = 0; i < areas; ++i)
-        ReadAreaRecord(scene, in);
-
-    const int32_t roads = ReadCount(in, kRoadRecordMinBytes);
-    for (int32_t i = 0; i < roads; ++i)
-        ReadRoadRecord(scene, in);
-
+    SceneReadObjects(scene, in);
+    SceneReadGrid(scene, in);
+    SceneReadAreas(scene, in);
+    SceneReadRoads(scene, in);
     const int32_t functions = ReadCount(in, kFunctionHeaderBytes);
     scene.Functions.reserve(size_t(functions));
     for (int32_t i = 0; i < functions; ++i) {
@@ -151,14 +84,14 @@ void SceneOpenFile(TzelScene& scene, std::string_view name)
 
 void SceneLoad(TzelScene& scene, std::string_view name)
 {
-    // Later: SoundStopSlots (Sound)
+    SoundStopSlots(scene.Sound);
     SceneResetState(scene);
     SceneOpenFile(scene, name);
     scene.InstantSwitch = false;
     ScriptRunFunction(scene, 0, 0, 0, false);
-    // Later: WalkApplyPerspective (scene)
-    // Later: CameraFollow (scene, -1)
-    // Later: SceneSortLayer (scene)
+    WalkApplyPerspective(scene);
+    CameraFollow(scene, -1);
+    SceneSortLayer(scene);
     // Later: SketchManagerSetMaterialLibrary (Sketches, library 1)
     scene.FadeTime = 1;
     scene.FadeIn = true;
@@ -166,13 +99,7 @@ void SceneLoad(TzelScene& scene, std::string_view name)
 
 void SceneClear(TzelScene& scene)
 {
-    // Later: for each object in index order, its hit circles emptied and its sprite hidden and freed
-    scene.Objects.clear();
-    scene.ObjectCount = 0;
-    scene.Areas.clear();
-    scene.AreaCount = 0;
-    scene.Roads.clear();
-    scene.RoadCount = 0;
+    SceneClearObjects(scene);
     ScriptClearFunctions(scene);
     scene.Player = -1;
     // Later: DayTimeClearTracks (DayTime)
@@ -227,9 +154,10 @@ void SceneResetState(TzelScene& scene)
 
     SetVisible(scene.Cursor, true);
     SetVisible(scene.HeldItemSprite, false);
-    // Later: InputClearMouse (scene)
+    InputClearMouse(scene);
     InventorySetVisible(scene.Inventory, true);
     InventoryRefresh(scene.Inventory);
-    // Later: the subtitle text set to the empty text
+    if (scene.SubtitleText != nullptr)
+        HudStringSetText(*scene.SubtitleText, "");
     SetVisible(scene.SubPanel, false);
 }

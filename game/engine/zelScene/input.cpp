@@ -4,6 +4,7 @@
 #include "objects.h"
 #include "record.h"
 #include "script.h"
+#include "subtitles.h"
 #include "walk.h"
 
 #include <cmath>
@@ -20,9 +21,15 @@ int32_t MouseY(const TzelScene& scene) { return scene.Input != nullptr ? scene.I
 
 bool CursorHidden(const TzelScene& scene) { return scene.Cursor != nullptr && !scene.Cursor->Visible; }
 
-void DropHeldItem(TzelScene& scene)
+void DropHeldItem(TzelScene& scene) { scene.Inventory.HeldItem = -1; }
+
+// The screen button under the mouse, as the last button update found it; -1 for none.
+int32_t HoveredButtonFunction(const TzelScene& scene, bool& found)
 {
-    scene.Inventory.HeldItem = -1;
+    const TInventory& inv = scene.Inventory;
+    const int32_t b = inv.HoveredButton;
+    found = b >= 0 && b < inv.ButtonCount && size_t(b) < inv.Buttons.size();
+    return found ? inv.Buttons[size_t(b)].Function : -1;
 }
 
 } // namespace
@@ -84,11 +91,14 @@ void InputHandleClick(TzelScene& scene, float dt)
     const int32_t mx = MouseX(scene);
     const int32_t my = MouseY(scene);
 
-    TInventory& inv = scene.Inventory;
-    InventoryUpdateButtons(inv, mx, my, scene.LeftDown && scene.ControlOn, dt);
-    // Screen buttons take the click also while the player has no control.
-    if (released && inv.HoveredButton >= 0 && inv.HoveredButton < inv.ButtonCount) {
-        ScriptRunGlobalFunction(scene, inv.Buttons[size_t(inv.HoveredButton)].Function, 0, dt);
+    // Every tick: the panel slide and the buttons' hover and pressed pictures.
+    InventoryUpdateButtons(scene.Inventory, mx, my, scene.LeftDown && scene.ControlOn, dt);
+
+    // A screen button works with player control off too.
+    bool overButton = false;
+    const int32_t buttonFunction = HoveredButtonFunction(scene, overButton);
+    if (released && overButton) {
+        ScriptRunGlobalFunction(scene, buttonFunction, 0, dt);
         released = false;
         DropHeldItem(scene);
     }
@@ -115,12 +125,13 @@ void InputHandleClick(TzelScene& scene, float dt)
     bool handled = false;
     scene.SuspendedFunction = -1;
 
-    // The first slot under the mouse ends the slot test; an empty one leaves the click to the scene.
-    const int32_t slot = InventorySlotAt(inv, mx, my);
-    if (InventorySlotFilled(inv, slot)) {
-        InventorySelectItem(inv, InventorySlotItem(inv, slot));
-        if (inv.SlotFunction > 0)
-            ScriptRunGlobalFunction(scene, inv.SlotFunction, 0, dt);
+    // The first slot whose square holds the pointer ends the slot test; only a filled one takes the
+    // click, selecting the item it shows.
+    const int32_t slot = InventorySlotAt(scene.Inventory, mx, my);
+    if (slot >= 0 && InventorySlotFilled(scene.Inventory, slot)) {
+        InventorySelectItem(scene.Inventory, InventorySlotItem(scene.Inventory, slot));
+        if (scene.Inventory.SlotFunction > 0)
+            ScriptRunGlobalFunction(scene, scene.Inventory.SlotFunction, 0, dt);
         handled = true;
     }
 
@@ -159,7 +170,7 @@ void InputHandleRightClick(TzelScene& scene)
             WalkStop(scene);
     }
     if (released && scene.Wait > 0 && scene.SubtitleShown) {
-        // Later: SubtitleHide(scene) (stops the voice and hides the subtitle)
+        SubtitleHide(scene); // stops the voice too
         scene.Wait = -1;
         if (scene.IdleAfterWait) {
             PlayerSetAnimation(scene, scene.StandAnimations[3].View(), true);
@@ -188,9 +199,8 @@ void InputClearMouse(TzelScene& scene)
 
 void InputTickEnd(TzelScene& scene, float dt)
 {
-    if (!scene.CloseUpActive && scene.Wait <= 0 && scene.SubtitleShown) {
-        // Later: SubtitleHide(scene)
-    }
+    if (!scene.CloseUpActive && scene.Wait <= 0 && scene.SubtitleShown)
+        SubtitleHide(scene);
     scene.EscNow = KeyDown(scene, VK_ESCAPE);
     scene.EscPressed = !scene.EscNow && scene.EscWas;
     scene.EscWas = scene.EscNow;

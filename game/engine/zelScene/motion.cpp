@@ -1,6 +1,9 @@
 // Per-tick motion and animation of scene objects, sprite placement and depth order.
 #include "objects.h"
 #include "record.h"
+#include "script.h"
+
+#include "../texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +18,17 @@ float Radians(float degrees) { return float(double(degrees) * std::numbers::pi /
 
 void ObjectRunArrivalFunction(TzelScene& scene, const TzelObject& object, float dt)
 {
-    if (object.ArrivalFunction > 0) {
-        // Later: ScriptRunFunction(scene, object.ArrivalFunction, 0, dt, free mode)
-    }
+    if (object.ArrivalFunction > 0)
+        ScriptRunFunction(scene, object.ArrivalFunction, 0, dt, true);
+}
+
+// The pack entry of a material name, searched over the entries its library holds.
+const TzelPackEntry* ChainEntry(const TzelMatLib& pack, const TGLMaterialLibrary* library, std::string_view name)
+{
+    const int32_t k = PackFindEntry(pack, name);
+    if (k < 0 || (library != nullptr && size_t(k) >= library->Materials.size()))
+        return nullptr;
+    return PackEntryAt(pack, k);
 }
 
 } // namespace
@@ -37,18 +48,22 @@ void ObjectSetAnimation(TzelScene& scene, int32_t index, std::string_view name, 
 {
     if (!ObjectValid(scene, index))
         return;
-    // Later: PackFindEntry(scene.ObjectMaterials, name) gives the entry; with one found,
-    // ObjectShowChainEntry(object, name, its next-frame name, its frame time, resetTimer).
-    // With none found nothing changes.
+    const TzelPackEntry* entry = ChainEntry(scene.ObjectMaterials, scene.Library1, name);
+    if (entry == nullptr)
+        return; // a name the pack does not hold changes nothing
+    ObjectShowChainEntry(scene.Objects[size_t(index)], name, entry->NextMaterial.View(), entry->FrameTime, resetTimer);
 }
 
 void PlayerSetAnimation(TzelScene& scene, std::string_view name, bool resetTimer)
 {
     if (!ObjectValid(scene, scene.Player))
         return;
-    // Later: PackFindEntry(scene.PlayerMaterials, name) gives the entry; with one found,
-    // ObjectShowChainEntry(player, name, its next-frame name, its frame time, resetTimer) and then
-    // PlayerStepSound(scene). With none found nothing changes and no sound plays.
+    const TzelPackEntry* entry = ChainEntry(scene.PlayerMaterials, scene.Library2, name);
+    if (entry == nullptr)
+        return;
+    ObjectShowChainEntry(scene.Objects[size_t(scene.Player)], name, entry->NextMaterial.View(), entry->FrameTime,
+                         resetTimer);
+    PlayerStepSound(scene);
 }
 
 std::string PlayerStepSample(const TzelScene& scene)
@@ -69,7 +84,9 @@ void PlayerStepSound(TzelScene& scene)
     const std::string sample = PlayerStepSample(scene);
     if (sample.empty())
         return;
-    // Later: i := SoundFindSample(scene.Sound, sample); when i >= 0, SoundPlaySample(scene.Sound, i)
+    const int32_t i = SoundFindSample(scene.Sound, sample);
+    if (i >= 0)
+        SoundPlaySample(scene.Sound, i);
 }
 
 void ObjectTickAnimation(TzelScene& scene, int32_t index, float dt)

@@ -29,13 +29,16 @@ bool ObjectValid(const TzelScene& scene, int32_t index)
 
 void ObjectAdd(TzelScene& scene, std::string_view name, int32_t layer)
 {
-    if (layer < 0 || layer >= kObjectLayers || scene.Layers[size_t(layer)] == nullptr)
+    if (layer < 0 || layer >= kObjectLayers)
         throw std::out_of_range("object layer " + std::to_string(layer) + " does not exist");
     TzelObject& object = scene.Objects.emplace_back();
     scene.ObjectCount = int32_t(scene.Objects.size());
     object.Name = name;
-    object.Sprite = SceneNodeAdd(*scene.Layers[size_t(layer)], TNodeKind::Sprite);
-    object.Sprite->Library = scene.Library1;
+    // A record without its scene graph (a headless tool or test) keeps objects without sprites.
+    if (TSceneNode* parent = scene.Layers[size_t(layer)]) {
+        object.Sprite = SceneNodeAdd(*parent, TNodeKind::Sprite);
+        object.Sprite->Library = scene.Library1;
+    }
     object.Visible = true;
     object.Layer = layer;
 }
@@ -79,7 +82,8 @@ void SceneReadObjects(TzelScene& scene, Stream& in)
         ObjectAdd(scene, "Default", layer);
         const int32_t index = scene.ObjectCount - 1;
         TzelObject& object = scene.Objects[size_t(index)];
-        object.Sprite->Tag = index;
+        if (object.Sprite != nullptr)
+            object.Sprite->Tag = index;
         const std::string material = ObjectRead(object, in);
         ObjectSetAnimation(scene, index, material, true);
     }

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,8 @@ struct TzelScene {
     THUDString* SubtitleText = nullptr;
     bool SubtitleShown = false;
     int32_t SubtitleSample = 0;
+    // Owners of the subtitle line and the item caption that SubtitleText and HintText point at.
+    std::array<std::unique_ptr<THUDString>, 2> ScreenTexts;
 
     bool MenuShown = false;
     std::vector<int32_t> MenuItems;

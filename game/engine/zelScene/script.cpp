@@ -152,7 +152,7 @@ void ScriptTickWait(TzelScene& scene, float dt)
     scene.Wait -= dt;
     if (scene.Wait <= 0) {
         if (scene.IdleAfterWait) {
-            // Later: PlayerSetAnimation (scene, StandAnimations[3], true)
+            PlayerSetAnimation(scene, scene.StandAnimations[3].View(), true);
             scene.IdleAfterWait = false;
         }
         WalkUpdateFacing(scene);

@@ -118,6 +118,7 @@ void WalkArrive(TzelScene& scene)
     if (direction >= 0 && direction <= 3) {
         PlayerSetAnimation(scene, scene.ArrivalAnimations[size_t(direction)].View(), true);
     } else if (direction == 4 || direction == 7) {
+        // A diagonal facing turns to face the viewer, or away from it, and stands there.
         PlayerTurnTo(scene, 3);
         TurnQueueIdle(scene);
     } else if (direction == 5 || direction == 6) {

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <deque>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -24,6 +26,12 @@ constexpr int64_t kMaxFrames = int64_t(TOpenALSoundLibrary::kRate) * 60 * 15;
 // Nor to more frames per byte of its file than this: real files, silence included, stay far
 // below, while a small file that lies about its length cannot make us hold much memory.
 constexpr int64_t kMaxFramesPerByte = 256;
+
+// OGG files longer than this are not decoded whole but streamed in chunks while they play, so
+// that starting a music track costs no more than starting a voice line.
+constexpr int64_t kStreamAboveSeconds = 8;
+constexpr int32_t kChunkFrames = 8192;
+constexpr size_t kChunksAhead = 6;
 
 int64_t FrameLimit(const std::vector<uint8_t>& bytes)
 {
@@ -194,14 +202,31 @@ TDecodedSound SoundDecodeWav(const std::vector<uint8_t>& bytes)
 
 struct TOpenALSoundLibrary::Impl {
     struct Sample {
-        std::vector<uint8_t> File; // OGG bytes until decoded
+        std::vector<uint8_t> File; // OGG bytes: until decoded, or for good when streamed
         int32_t Channels = 0;
         int32_t Rate = 0;
         int64_t Frames = 0;
+        bool Streamed = false;
         bool Decoded = false;
         // The sound split into a left-only and a right-only stereo buffer, so that each side can
         // get its own gain without the mixer's spatial panning.
         ALuint Buffers[2] = {0, 0};
+    };
+    // One piece of a streamed sound, as the same left-only and right-only pair.
+    struct Chunk {
+        ALuint Buffers[2] = {0, 0};
+        int32_t Frames = 0;
+    };
+    // The decoder of one channel that streams its sample.
+    struct OggReader {
+        MemoryFile File;
+        OggVorbis_File Vf{};
+        bool Open = false;
+        ~OggReader()
+        {
+            if (Open)
+                ov_clear(&Vf);
+        }
     };
     struct Channel {
         int32_t Sample = 0;
@@ -212,6 +237,14 @@ struct TOpenALSoundLibrary::Impl {
         // A channel held before its start keeps the position it was given: the mixer reports
         // offsets only once a source plays.
         int32_t HeldOffset = 0;
+        // Streaming: the decoder, the chunks on the sources, spare ones, and the frames of the
+        // chunks already played and taken off.
+        std::unique_ptr<OggReader> Reader;
+        std::deque<Chunk> Queued;
+        std::vector<Chunk> Spare;
+        int64_t BaseFrames = 0;
+        bool Eof = false;
+        bool Running = false; // started and not paused: a starved stream is restarted
     };
 
     TSoundOutput Output;
@@ -222,24 +255,24 @@ struct TOpenALSoundLibrary::Impl {
     std::map<int32_t, Channel> Channels;
     int32_t NextSample = 1;
     int32_t NextChannel = 1;
-
-    // The silent fallback mixes in real time on a thread of its own.
-    std::thread Pump;
-    std::atomic<bool> PumpRun{false};
+    // Streams are fed from a thread of their own (and the silent fallback mixes there too), so
+    // every call takes this lock.
+    std::recursive_mutex Mutex;
+    std::thread Worker;
+    std::atomic<bool> WorkerRun{false};
 
     explicit Impl(TSoundOutput output) : Output(output) {}
 
     ~Impl()
     {
-        if (Pump.joinable()) {
-            PumpRun = false;
-            Pump.join();
+        if (Worker.joinable()) {
+            WorkerRun = false;
+            Worker.join();
         }
         if (Context) {
             Use();
-            for (auto& [id, c] : Channels)
-                alDeleteSources(2, c.Sources);
-            Channels.clear();
+            while (!Channels.empty())
+                Drop(Channels.begin());
             for (auto& [id, s] : Samples)
                 if (s.Decoded)
                     alDeleteBuffers(2, s.Buffers);
@@ -249,6 +282,8 @@ struct TOpenALSoundLibrary::Impl {
         if (Device)
             alcCloseDevice(Device);
     }
+
+    std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(Mutex); }
 
     // Several libraries may live at once in tests: each call works on its own context.
     bool Use()
@@ -291,18 +326,25 @@ struct TOpenALSoundLibrary::Impl {
             return;
         alcMakeContextCurrent(Context);
         alDistanceModel(AL_NONE);
-        if (Output == TSoundOutput::Device && !RealDevice) {
-            PumpRun = true;
-            Pump = std::thread([this] { RunSilent(); });
+        if (Output == TSoundOutput::Device) {
+            WorkerRun = true;
+            Worker = std::thread([this] { RunWorker(); });
         }
     }
 
-    void RunSilent()
+    // Feeds the streams every few milliseconds; without a device it also runs the mixer in real
+    // time, so that channels still come to their end.
+    void RunWorker()
     {
         std::vector<float> scratch;
         auto last = std::chrono::steady_clock::now();
-        while (PumpRun) {
+        while (WorkerRun) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const auto lock = Lock();
+            Use();
+            FeedAll();
+            if (RealDevice)
+                continue;
             const auto now = std::chrono::steady_clock::now();
             const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
             const int frames = int(us * kRate / 1000000);
@@ -322,7 +364,7 @@ struct TOpenALSoundLibrary::Impl {
 
     bool Decode(Sample& s)
     {
-        if (s.Decoded)
+        if (s.Decoded || s.Streamed)
             return true;
         TDecodedSound pcm = SoundDecodeOgg(s.File);
         s.File.clear();
@@ -332,17 +374,22 @@ struct TOpenALSoundLibrary::Impl {
         return Upload(s, pcm);
     }
 
+    // Splits interleaved frames into a left-only and a right-only stereo picture of them.
+    static void SplitSides(const int16_t* frames, size_t count, int32_t channels, std::vector<int16_t>& side, int k)
+    {
+        const int from = channels == 2 ? k : 0;
+        side.assign(count * 2, 0);
+        for (size_t f = 0; f < count; ++f)
+            side[f * 2 + size_t(k)] = frames[f * size_t(channels) + size_t(from)];
+    }
+
     bool Upload(Sample& s, const TDecodedSound& pcm)
     {
         const size_t frames = pcm.Frames.size() / size_t(pcm.Channels);
-        std::vector<int16_t> side(frames * 2, 0);
+        std::vector<int16_t> side;
         alGenBuffers(2, s.Buffers);
         for (int k = 0; k < 2; ++k) {
-            const int from = pcm.Channels == 2 ? k : 0;
-            for (size_t f = 0; f < frames; ++f) {
-                side[f * 2 + size_t(k)] = pcm.Frames[f * size_t(pcm.Channels) + size_t(from)];
-                side[f * 2 + size_t(1 - k)] = 0;
-            }
+            SplitSides(pcm.Frames.data(), frames, pcm.Channels, side, k);
             alBufferData(s.Buffers[k], AL_FORMAT_STEREO16, side.data(), ALsizei(side.size() * 2), pcm.Rate);
         }
         s.Channels = pcm.Channels;
@@ -352,36 +399,25 @@ struct TOpenALSoundLibrary::Impl {
         return s.Decoded;
     }
 
-    Channel* FindChannel(int32_t id)
+    // Decodes the next chunk of a stream; 0 frames at its end.
+    static int32_t ReadChunk(OggReader& r, int32_t channels, std::vector<int16_t>& pcm)
     {
-        if (id == 0 || !Use())
-            return nullptr;
-        const auto it = Channels.find(id);
-        if (it == Channels.end())
-            return nullptr;
-        // A channel that has run to its end is gone: it answers like channel 0.
-        if (SourceInt(it->second, AL_SOURCE_STATE) == AL_STOPPED) {
-            Drop(it);
-            return nullptr;
+        pcm.resize(size_t(kChunkFrames) * size_t(channels));
+        size_t got = 0;
+        int section = 0;
+        while (got < pcm.size()) {
+            const long n = ov_read(&r.Vf, reinterpret_cast<char*>(pcm.data() + got), int((pcm.size() - got) * 2), 0, 2,
+                                   1, &section);
+            if (n == OV_HOLE)
+                continue;
+            if (n <= 0)
+                break;
+            const vorbis_info* now = ov_info(&r.Vf, section);
+            if (!now || now->channels != channels)
+                break;
+            got += size_t(n) / 2;
         }
-        return &it->second;
-    }
-
-    void Drop(std::map<int32_t, Channel>::iterator it)
-    {
-        alSourceStopv(2, it->second.Sources);
-        alDeleteSources(2, it->second.Sources);
-        Channels.erase(it);
-    }
-
-    void SweepEnded()
-    {
-        for (auto it = Channels.begin(); it != Channels.end();) {
-            auto next = std::next(it);
-            if (SourceInt(it->second, AL_SOURCE_STATE) == AL_STOPPED)
-                Drop(it);
-            it = next;
-        }
+        return int32_t(got / size_t(channels));
     }
 
     static ALint SourceInt(const Channel& c, ALenum what)
@@ -391,11 +427,114 @@ struct TOpenALSoundLibrary::Impl {
         return value;
     }
 
+    // Takes the played chunks off a streaming channel, queues new ones up to a second ahead and
+    // restarts a stream that ran dry before its end.
+    void Feed(Channel& c)
+    {
+        const Sample* s = FindSample(c.Sample);
+        if (!c.Reader || !s)
+            return;
+        ALint processed[2] = {0, 0};
+        for (int k = 0; k < 2; ++k)
+            alGetSourcei(c.Sources[k], AL_BUFFERS_PROCESSED, &processed[k]);
+        for (ALint i = 0; i < std::min(processed[0], processed[1]) && !c.Queued.empty(); ++i) {
+            Chunk chunk = c.Queued.front();
+            c.Queued.pop_front();
+            for (int k = 0; k < 2; ++k)
+                alSourceUnqueueBuffers(c.Sources[k], 1, &chunk.Buffers[k]);
+            c.BaseFrames += chunk.Frames;
+            c.Spare.push_back(chunk);
+        }
+        std::vector<int16_t> pcm, side;
+        bool rewound = false;
+        while (c.Queued.size() < kChunksAhead && !c.Eof) {
+            const int32_t frames = ReadChunk(*c.Reader, s->Channels, pcm);
+            if (frames == 0) {
+                // A looped stream starts again; one that gives nothing even from its start ends.
+                if (c.Loop && !rewound && ov_pcm_seek(&c.Reader->Vf, 0) == 0) {
+                    rewound = true;
+                    continue;
+                }
+                c.Eof = true;
+                break;
+            }
+            rewound = false;
+            Chunk chunk;
+            if (c.Spare.empty()) {
+                alGenBuffers(2, chunk.Buffers);
+            } else {
+                chunk = c.Spare.back();
+                c.Spare.pop_back();
+            }
+            chunk.Frames = frames;
+            for (int k = 0; k < 2; ++k) {
+                SplitSides(pcm.data(), size_t(frames), s->Channels, side, k);
+                alBufferData(chunk.Buffers[k], AL_FORMAT_STEREO16, side.data(), ALsizei(side.size() * 2), s->Rate);
+                alSourceQueueBuffers(c.Sources[k], 1, &chunk.Buffers[k]);
+            }
+            c.Queued.push_back(chunk);
+        }
+        if (c.Running && SourceInt(c, AL_SOURCE_STATE) == AL_STOPPED && !c.Queued.empty())
+            alSourcePlayv(2, c.Sources);
+    }
+
+    void FeedAll()
+    {
+        for (auto& [id, c] : Channels)
+            if (c.Reader)
+                Feed(c);
+    }
+
+    // A channel that has run to its end is gone: it answers like channel 0.
+    bool Ended(Channel& c)
+    {
+        Feed(c);
+        if (SourceInt(c, AL_SOURCE_STATE) != AL_STOPPED)
+            return false;
+        return !c.Reader || (c.Eof && c.Queued.empty());
+    }
+
+    Channel* FindChannel(int32_t id)
+    {
+        if (id == 0 || !Use())
+            return nullptr;
+        const auto it = Channels.find(id);
+        if (it == Channels.end())
+            return nullptr;
+        if (Ended(it->second)) {
+            Drop(it);
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    void Drop(std::map<int32_t, Channel>::iterator it)
+    {
+        Channel& c = it->second;
+        alSourceStopv(2, c.Sources);
+        alDeleteSources(2, c.Sources);
+        for (const Chunk& chunk : c.Queued)
+            alDeleteBuffers(2, chunk.Buffers);
+        for (const Chunk& chunk : c.Spare)
+            alDeleteBuffers(2, chunk.Buffers);
+        Channels.erase(it);
+    }
+
     void DropChannelsOf(int32_t sample)
     {
         for (auto it = Channels.begin(); it != Channels.end();) {
             auto next = std::next(it);
             if (it->second.Sample == sample)
+                Drop(it);
+            it = next;
+        }
+    }
+
+    void SweepEnded()
+    {
+        for (auto it = Channels.begin(); it != Channels.end();) {
+            auto next = std::next(it);
+            if (Ended(it->second))
                 Drop(it);
             it = next;
         }
@@ -411,10 +550,31 @@ struct TOpenALSoundLibrary::Impl {
         alSourcef(c.Sources[1], AL_GAIN, volume * right);
     }
 
-    int32_t Frames(const Channel& c)
+    int64_t Frames(const Channel& c)
     {
         const Sample* s = FindSample(c.Sample);
-        return s ? int32_t(s->Frames) : 0;
+        return s ? s->Frames : 0;
+    }
+
+    // Moves a stream to a frame: what is queued goes, and decoding goes on from there.
+    void Seek(Channel& c, int32_t position)
+    {
+        alSourceRewindv(2, c.Sources);
+        for (int k = 0; k < 2; ++k)
+            alSourcei(c.Sources[k], AL_BUFFER, 0);
+        for (const Chunk& chunk : c.Queued)
+            c.Spare.push_back(chunk);
+        c.Queued.clear();
+        ov_pcm_seek(&c.Reader->Vf, position);
+        c.BaseFrames = position;
+        c.Eof = false;
+        Feed(c);
+    }
+
+    void Play(Channel& c)
+    {
+        c.Running = true;
+        alSourcePlayv(2, c.Sources);
     }
 };
 
@@ -430,19 +590,30 @@ bool TOpenALSoundLibrary::HasDevice() const
 std::vector<float> TOpenALSoundLibrary::Render(int frames)
 {
     std::vector<float> out(size_t(std::max(frames, 0)) * 2, 0.0f);
-    if (impl_->Output == TSoundOutput::Loopback && impl_->Device && frames > 0)
-        alcRenderSamplesSOFT(impl_->Device, out.data(), frames);
+    if (impl_->Output != TSoundOutput::Loopback || !impl_->Device)
+        return out;
+    // In slices no longer than a chunk, so that streams are fed as they would be in real time.
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, kChunkFrames);
+        const auto lock = impl_->Lock();
+        impl_->Use();
+        impl_->FeedAll();
+        alcRenderSamplesSOFT(impl_->Device, out.data() + size_t(done) * 2, n);
+        done += n;
+    }
     return out;
 }
 
 void TOpenALSoundLibrary::Init()
 {
+    const auto lock = impl_->Lock();
     if (!impl_->Device)
         impl_->Open();
 }
 
 int32_t TOpenALSoundLibrary::SampleLoadFile(std::string_view gamePath)
 {
+    const auto lock = impl_->Lock();
     if (!impl_->Use())
         return 0;
     Stream file;
@@ -459,6 +630,7 @@ int32_t TOpenALSoundLibrary::SampleLoadFile(std::string_view gamePath)
         sample.Channels = header.Channels;
         sample.Rate = header.Rate;
         sample.Frames = header.Frames;
+        sample.Streamed = header.Frames > int64_t(header.Rate) * kStreamAboveSeconds;
     } else {
         const TDecodedSound pcm = SoundDecodeWav(bytes);
         if (pcm.Frames.empty() || !impl_->Upload(sample, pcm))
@@ -471,6 +643,7 @@ int32_t TOpenALSoundLibrary::SampleLoadFile(std::string_view gamePath)
 
 void TOpenALSoundLibrary::SampleUnload(int32_t sample)
 {
+    const auto lock = impl_->Lock();
     Impl::Sample* s = impl_->FindSample(sample);
     if (!s || !impl_->Use())
         return;
@@ -482,44 +655,61 @@ void TOpenALSoundLibrary::SampleUnload(int32_t sample)
 
 int32_t TOpenALSoundLibrary::SamplePlay(int32_t sample, bool loop, bool start)
 {
+    const auto lock = impl_->Lock();
     Impl::Sample* s = impl_->FindSample(sample);
     if (!s || !impl_->Use() || !impl_->Decode(*s))
         return 0;
     impl_->SweepEnded();
     if (impl_->Channels.size() >= kMaxChannels)
         return 0;
-    Impl::Channel c;
-    c.Sample = sample;
-    c.Loop = loop;
+    auto reader = std::make_unique<Impl::OggReader>();
+    if (s->Streamed) {
+        reader->File = MemoryFile{&s->File, 0};
+        reader->Open = OggOpen(reader->Vf, reader->File);
+        if (!reader->Open)
+            return 0;
+    }
     alGetError();
-    alGenSources(2, c.Sources);
+    ALuint sources[2] = {0, 0};
+    alGenSources(2, sources);
     if (alGetError() != AL_NO_ERROR)
         return 0;
+    const int32_t id = impl_->NextChannel++;
+    Impl::Channel& c = impl_->Channels[id];
+    c.Sample = sample;
+    c.Loop = loop;
     for (int k = 0; k < 2; ++k) {
-        const ALuint src = c.Sources[k];
+        const ALuint src = sources[k];
+        c.Sources[k] = src;
         alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(src, AL_POSITION, 0, 0, 0);
         alSourcei(src, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-        alSourcei(src, AL_BUFFER, ALint(s->Buffers[k]));
-        alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        // A stream loops by decoding its start again, not by the mixer.
+        if (!s->Streamed) {
+            alSourcei(src, AL_BUFFER, ALint(s->Buffers[k]));
+            alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        }
     }
     Impl::ApplyGain(c);
-    const int32_t id = impl_->NextChannel++;
-    impl_->Channels.emplace(id, c);
+    if (s->Streamed) {
+        c.Reader = std::move(reader);
+        impl_->Feed(c);
+    }
     if (start)
-        alSourcePlayv(2, c.Sources);
+        impl_->Play(c);
     return id;
 }
 
 void TOpenALSoundLibrary::SampleStop(int32_t sample)
 {
-    if (sample == 0 || !impl_->Use())
-        return;
-    impl_->DropChannelsOf(sample);
+    const auto lock = impl_->Lock();
+    if (sample != 0 && impl_->Use())
+        impl_->DropChannelsOf(sample);
 }
 
 int32_t TOpenALSoundLibrary::SampleGetFileLengthMs(int32_t sample)
 {
+    const auto lock = impl_->Lock();
     const Impl::Sample* s = impl_->FindSample(sample);
     if (!s || s->Rate <= 0)
         return 0;
@@ -528,44 +718,47 @@ int32_t TOpenALSoundLibrary::SampleGetFileLengthMs(int32_t sample)
 
 void TOpenALSoundLibrary::ChannelStart(int32_t channel)
 {
+    const auto lock = impl_->Lock();
     Impl::Channel* c = impl_->FindChannel(channel);
-    if (!c)
-        return;
-    const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
-    if (state == AL_INITIAL)
-        alSourcePlayv(2, c->Sources);
+    if (c && Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_INITIAL)
+        impl_->Play(*c);
 }
 
 void TOpenALSoundLibrary::ChannelStop(int32_t channel)
 {
+    const auto lock = impl_->Lock();
     if (impl_->FindChannel(channel))
         impl_->Drop(impl_->Channels.find(channel));
 }
 
 void TOpenALSoundLibrary::ChannelPause(int32_t channel, bool pause)
 {
+    const auto lock = impl_->Lock();
     Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return;
     const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
-    if (pause && state == AL_PLAYING)
+    if (pause && state == AL_PLAYING) {
+        c->Running = false;
         alSourcePausev(2, c->Sources);
-    else if (!pause && state == AL_PAUSED)
-        alSourcePlayv(2, c->Sources);
+    } else if (!pause && state == AL_PAUSED) {
+        impl_->Play(*c);
+    }
 }
 
 int32_t TOpenALSoundLibrary::ChannelStatus(int32_t channel)
 {
+    const auto lock = impl_->Lock();
     const Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return 0;
-    const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
     // A channel held before its start already belongs to its caller: it counts as playing.
-    return state == AL_PAUSED ? 2 : 1;
+    return Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_PAUSED ? 2 : 1;
 }
 
 void TOpenALSoundLibrary::ChannelSetVolume(int32_t channel, int32_t volume)
 {
+    const auto lock = impl_->Lock();
     Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return;
@@ -575,12 +768,14 @@ void TOpenALSoundLibrary::ChannelSetVolume(int32_t channel, int32_t volume)
 
 int32_t TOpenALSoundLibrary::ChannelGetVolume(int32_t channel)
 {
+    const auto lock = impl_->Lock();
     const Impl::Channel* c = impl_->FindChannel(channel);
     return c ? c->Volume : 0;
 }
 
 void TOpenALSoundLibrary::ChannelSetPan(int32_t channel, int32_t pan)
 {
+    const auto lock = impl_->Lock();
     Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return;
@@ -590,29 +785,41 @@ void TOpenALSoundLibrary::ChannelSetPan(int32_t channel, int32_t pan)
 
 void TOpenALSoundLibrary::ChannelSetLoop(int32_t channel, bool loop)
 {
+    const auto lock = impl_->Lock();
     Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return;
     c->Loop = loop;
+    if (c->Reader) {
+        // A stream that had already decoded its last chunk goes on from its start.
+        if (loop && c->Eof && ov_pcm_seek(&c->Reader->Vf, 0) == 0)
+            c->Eof = false;
+        return;
+    }
     for (const ALuint src : c->Sources)
         alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 bool TOpenALSoundLibrary::ChannelGetLoop(int32_t channel)
 {
+    const auto lock = impl_->Lock();
     const Impl::Channel* c = impl_->FindChannel(channel);
     return c && c->Loop;
 }
 
 void TOpenALSoundLibrary::ChannelSetPlayPosition(int32_t channel, int32_t position)
 {
+    const auto lock = impl_->Lock();
     Impl::Channel* c = impl_->FindChannel(channel);
-    if (!c)
-        return;
-    const int32_t frames = impl_->Frames(*c);
-    if (position < 0 || position >= frames)
+    if (!c || position < 0 || position >= impl_->Frames(*c))
         return;
     const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
+    if (c->Reader) {
+        impl_->Seek(*c, position);
+        if (state == AL_PLAYING)
+            impl_->Play(*c);
+        return;
+    }
     if (state == AL_INITIAL)
         c->HeldOffset = position;
     // Both sides move together: a playing pair is held while its offset changes.
@@ -626,9 +833,15 @@ void TOpenALSoundLibrary::ChannelSetPlayPosition(int32_t channel, int32_t positi
 
 int32_t TOpenALSoundLibrary::ChannelGetPlayPosition(int32_t channel)
 {
+    const auto lock = impl_->Lock();
     const Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return 0;
+    if (c->Reader) {
+        const int64_t frames = impl_->Frames(*c);
+        const int64_t at = c->BaseFrames + Impl::SourceInt(*c, AL_SAMPLE_OFFSET);
+        return int32_t(frames > 0 ? at % frames : 0);
+    }
     if (Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_INITIAL)
         return c->HeldOffset;
     return Impl::SourceInt(*c, AL_SAMPLE_OFFSET);
@@ -636,6 +849,7 @@ int32_t TOpenALSoundLibrary::ChannelGetPlayPosition(int32_t channel)
 
 int32_t TOpenALSoundLibrary::ChannelGetPlayPositionMs(int32_t channel)
 {
+    const auto lock = impl_->Lock();
     const Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return 0;
@@ -648,6 +862,7 @@ int32_t TOpenALSoundLibrary::ChannelGetPlayPositionMs(int32_t channel)
 
 int32_t TOpenALSoundLibrary::ChannelGetLengthMs(int32_t channel)
 {
+    const auto lock = impl_->Lock();
     const Impl::Channel* c = impl_->FindChannel(channel);
     return c ? SampleGetFileLengthMs(c->Sample) : 0;
 }
