@@ -36,7 +36,7 @@ TBenchScene* Scene()
 {
     static std::unique_ptr<TBenchScene> scene;
     if (!scene) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowPreferHeadless();
         scene = std::make_unique<TBenchScene>();
         if (!WindowCreate(scene->Window, "renderer bench"))
             return nullptr;

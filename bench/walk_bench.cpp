@@ -40,9 +40,9 @@ void BM_WalkFindPathAcrossRoads(benchmark::State& state)
 BENCHMARK(BM_WalkFindPathAcrossRoads);
 
 // 200 objects on the three layers, all animating and moving (velocity, heading, straight moves,
-// spins); the player walks. One tick runs what the game tick runs for objects and the walk:
-// clicks, animation and motion of every object, the walk step, sprite placement, perspective
-// and the back-to-front sort.
+// spins); the player walks. One game tick: clicks, animation and motion of every object, the
+// player's wait, walk step and turns, scripts, camera with sprite placement and perspective, the
+// back-to-front sort, keys and timers.
 void BM_GameTick200Objects(benchmark::State& state)
 {
     ObjectsFixture f(80);
@@ -71,19 +71,7 @@ void BM_GameTick200Objects(benchmark::State& state)
             f.Player().Props[kPropY] = 500;
             WalkFindPath(f.Scene, 70, 20);
         }
-        InputHandleClick(f.Scene, 0.016f);
-        InputHandleRightClick(f.Scene);
-        InputTickClickCooldown(f.Scene, 0.016f);
-        for (int32_t i = 0; i < f.Scene.ObjectCount; ++i) {
-            ObjectTickAnimation(f.Scene, i, 0.016f);
-            ObjectTickMotion(f.Scene, i, 0.016f);
-        }
-        WalkStep(f.Scene, 0.016f);
-        for (int32_t i = 0; i < f.Scene.ObjectCount; ++i)
-            ObjectUpdateSprite(f.Scene, i);
-        WalkApplyPerspective(f.Scene);
-        SceneSortLayer(f.Scene);
-        InputTickEnd(f.Scene, 0.016f);
+        SceneTickGame(f.Scene, 0.016f);
         benchmark::DoNotOptimize(f.Obj(player).Props[kPropX]);
     }
 }

@@ -25,14 +25,14 @@ std::unique_ptr<TzelScene> LoadedScene(SceneWorld& world)
     file.Title = "fuzz";
     file.Grid.resize(60);
     file.Grid[2][20] = 2;
-    for (int r = 0; r < 10; ++r)
-        file.Grid[30][size_t(r)] = 1;
-    SceneFileObject hero;
+    for (size_t r = 0; r < 10; ++r)
+        file.Grid[30][r] = 1;
+    SceneObjectSpec hero;
     hero.Name = "hero";
     hero.Width = 64;
     hero.Height = 128;
     hero.Circles = {{40, 400, 20}};
-    SceneFileObject box = hero;
+    SceneObjectSpec box = hero;
     box.Name = "box";
     box.Layer = 2;
     box.X = 300;

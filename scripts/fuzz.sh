@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang under AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# each briefly from its seed corpus (fuzz/corpus/<name>, copied so the seeds stay as they are).
+# each briefly from its seed corpus (fuzz/corpus/<name>_fuzz, copied so the seeds stay as they are).
 # FUZZ_SECONDS sets the time per target (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,14 +14,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for src in fuzz/*_fuzz.cpp; do
     [ -e "$src" ] || continue
-    name=$(basename "$src" _fuzz.cpp)
+    name=$(basename "$src" .cpp)
     mkdir -p "$work/$name"
     if [ -d "fuzz/corpus/$name" ]; then
         cp -r "fuzz/corpus/$name/." "$work/$name/"
     fi
     echo "fuzzing $name for ${seconds}s"
     status=0
-    "build-fuzz/bin/${name}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "build-fuzz/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$work/" "$work/$name" >"$work/$name.log" 2>&1 || status=$?
     tail -n 3 "$work/$name.log"
     if [ "$status" -ne 0 ]; then

@@ -8,18 +8,21 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=${ZEL_JOBS:-$(nproc)}
 fuzz_seconds=${ZEL_FUZZ_SECONDS:-20}
-export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEL_HEADLESS_MESSAGES=1
+export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEL_HEADLESS_MESSAGES=1
 
 echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
+# The end-to-end runs compare what a real window shows at one moment: they run alone, after the rest.
+(cd build && ctest --output-on-failure -j "$jobs" -E '^GameE2E\.' && ctest --output-on-failure -R '^GameE2E\.')
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=OFF
 cmake --build build-asan -j "$jobs"
+# The end-to-end runs start the whole program under a virtual X server; they ran above, and the
+# sanitized program is too slow for their timing.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --output-on-failure -j "$jobs")
+    LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" ctest --output-on-failure -j "$jobs" -E '^GameE2E\.')
 
 shopt -s nullglob
 fuzzers=(fuzz/*_fuzz.cpp)

@@ -89,13 +89,13 @@ void HudStringWrap(THUDString& hud, int32_t width)
         }
         if (!(x > limit))
             continue;
-        std::string_view piece(text.data() + start - 1, i - start);
-        while (!piece.empty() && piece.back() == ' ')
-            piece.remove_suffix(1);
+        std::string_view measured(text.data() + start - 1, i - start);
+        while (!measured.empty() && measured.back() == ' ')
+            measured.remove_suffix(1);
         size_t k = 0;
-        for (size_t j = piece.size(); j >= 1; --j) {
-            x -= glyph(piece[j - 1]);
-            if (limit > x && piece[j - 1] == ' ') {
+        for (size_t j = measured.size(); j >= 1; --j) {
+            x -= glyph(measured[j - 1]);
+            if (limit > x && measured[j - 1] == ' ') {
                 k = j;
                 break;
             }

@@ -40,5 +40,6 @@ public:
 };
 
 // The real player; null when it cannot be created. audioOutput names the audio output to use
-// ("null" for none); empty means the system's, falling back to silence when there is no device.
+// ("null" for none); empty means the system's sound server or card, falling back to silence when
+// there is no device.
 std::unique_ptr<TMediaPlayer> MediaPlayerCreate(std::string_view audioOutput = {});

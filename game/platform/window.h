@@ -40,6 +40,10 @@ void WindowPumpEvents(TGameWindow& window, TInputState& input);
 
 // The virtual-key code of an SDL key code or mouse button; 0 for keys the game has no code for.
 int32_t VirtualKeyFromSdlKey(int32_t sdlKeycode);
+// The code of a key event: by the key's meaning in the keyboard layout, or, for a letter or digit
+// key whose layout gives it no Latin letter or digit (a Cyrillic layout), by its position, as the
+// system the game was made for does.
+int32_t VirtualKeyFromSdlKeyEvent(int32_t sdlKeycode, int32_t sdlScancode);
 int32_t VirtualKeyFromSdlMouseButton(int32_t sdlButton);
 
 // Queues an event as if the system had sent it, for tests and scripted runs: keys and mouse buttons
@@ -54,6 +58,11 @@ struct TWindowEvent {
 bool WindowPushEvent(const TWindowEvent& event);
 // Whether the system cursor is shown now.
 bool WindowSystemCursorShown();
+
+// Makes this process open its windows on the offscreen video driver (GL without a display) unless
+// SDL_VIDEODRIVER names another; for tests and benchmarks. Unlike setting that variable, it does not
+// reach the programs this process starts, such as a game run under a virtual X server.
+void WindowPreferHeadless();
 
 // The screen saver (and display power saving) is off while the game runs and back on at exit.
 void ScreenSaverSetEnabled(bool enabled);

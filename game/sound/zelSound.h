@@ -101,8 +101,8 @@ TSoundLibrary& SoundLibraryOf(const TzelSound& sound);
 // --- Samples, banks and effect slots ---------------------------------------------------------
 
 void SoundInit(TzelSound& sound);
-// Loads "SFX\..." bank file at path unless it is the current bank already. A missing file raises
-// FileOpenError, a short or corrupt one ReadError, both before anything has changed.
+// Loads the bank file at path ("SFX\" + bank name) unless it is the current bank already. A missing
+// file raises FileOpenError, a short or corrupt one ReadError, both before anything has changed.
 void SoundLoadBank(TzelSound& sound, std::string_view path);
 // The reading step of SoundLoadBank: the whole file is read before the old bank is let go.
 void SoundLoadBankFromStream(TzelSound& sound, Stream& in);

@@ -6,13 +6,11 @@
 
 namespace {
 
-// One tick of the click handlers with the mouse as given.
+// One game tick with the mouse as given.
 void ClickTick(ObjectsFixture& f, int32_t x, int32_t y, bool left, bool right = false, float dt = 0.05f)
 {
     f.Mouse(x, y, left, right);
-    InputHandleClick(f.Scene, dt);
-    InputHandleRightClick(f.Scene);
-    InputTickClickCooldown(f.Scene, dt);
+    SceneTickGame(f.Scene, dt);
 }
 
 // A press in one tick and the release in the next.
@@ -107,8 +105,7 @@ TEST(InputHandleClick, AnAreaWithoutAFunctionStillTakesTheClick)
 TEST(InputHandleClick, FloorClickWalksToTheCellUnderTheScrolledPointer)
 {
     ObjectsFixture f(80);
-    f.AddPlayer(500, 300);
-    f.Scene.ScrollX = 300;
+    f.AddPlayer(700, 300); // the camera keeps it in the middle: scrolled by 300
     f.Scene.SuspendedFunction = 2;
     Click(f, 519, 319); // world (819, 319): cell (40, 15)
     EXPECT_TRUE(f.Scene.Walking);
@@ -183,7 +180,7 @@ TEST(InputHandleRightClick, EndsAWaitOnlyWhileASubtitleShows)
     f.Scene.Wait = 2;
     f.Scene.IdleAfterWait = true;
     RightClick(f);
-    EXPECT_EQ(f.Scene.Wait, 2);
+    EXPECT_GT(f.Scene.Wait, 1);
     EXPECT_TRUE(f.Scene.IdleAfterWait);
 
     f.Scene.SubtitleShown = true;

@@ -1,8 +1,10 @@
-// A headless scene for the object, walk and mouse tests: a root with the three object layers, a
-// grid and an input state the test drives directly.
+// A headless scene for the object, walk and mouse tests: a root with the three object layers, the
+// per-scene defaults, a grid and an input state the test drives directly.
 #pragma once
 
+#include "game/engine/zelScene/files.h"
 #include "game/engine/zelScene/record.h"
+#include "game/engine/zelScene/timers.h"
 #include "game/platform/input.h"
 
 #include <memory>
@@ -21,6 +23,8 @@ struct ObjectsFixture {
         Scene.Cursor = SceneNodeAdd(Root, TNodeKind::Sprite);
         Scene.HeldItemSprite = SceneNodeAdd(Root, TNodeKind::Sprite);
         Scene.Input = &Input;
+        ScriptResetGlobalTimers(Scene);
+        SceneResetState(Scene);
         GridSetColumns(Scene, columns);
     }
 

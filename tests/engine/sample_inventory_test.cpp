@@ -16,7 +16,7 @@ struct SampleInventory : ::testing::Test {
     {
         WriteSampleScene(".");
         WriteSampleInventory(".");
-        WriteSampleSound(".");
+        WriteSampleSound("."); // the start scene loads the sample sound bank
         SceneLoad(*Scene, name);
     }
 };

@@ -15,11 +15,11 @@ SceneFile SampleScene()
     SceneFile f;
     f.Title = "Hall";
     f.Description = "The hall with the clock";
-    SceneFileObject clock;
+    SceneObjectSpec clock;
     clock.Layer = 1;
     clock.Name = "clock";
     clock.Circles = {{10, 20, 30}, {40, 50, 9.99f}};
-    SceneFileObject door;
+    SceneObjectSpec door;
     door.Layer = 2;
     door.Name = "door";
     f.Objects = {clock, door};
@@ -176,8 +176,7 @@ TEST(SceneFile, ShortAndHostileFilesAreRefusedAndLeaveTheSceneEmpty)
 TEST_F(SceneFolder, LoadRunsTheStartFunctionAndFadesIn)
 {
     Write("hall.zel", SceneFileWrite(SampleScene()));
-    SceneFile empty;
-    empty.Grid.resize(40);
+    const SceneFile empty;
     Write("empty.zel", SceneFileWrite(empty));
 
     auto scene = NewLayeredScene();
@@ -243,8 +242,7 @@ TEST_F(SceneFolder, EveryLoadStartsFromTheDefaults)
 TEST_F(SceneFolder, NamesAndMissingFiles)
 {
     const std::string longName = std::string(126, 'n') + ".zel";
-    SceneFile f;
-    f.Grid.resize(40);
+    const SceneFile f;
     Write(longName, SceneFileWrite(f));
     auto scene = NewLayeredScene();
     SceneOpenFile(*scene, longName);

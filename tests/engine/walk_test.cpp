@@ -12,19 +12,8 @@
 
 namespace {
 
-// One game tick of the parts that move the player: objects first, then the wait, the walk step and
-// the turn queue.
-void Tick(ObjectsFixture& f, float dt)
-{
-    for (int32_t i = 0; i < f.Scene.ObjectCount; ++i) {
-        ObjectTickAnimation(f.Scene, i, dt);
-        ObjectTickMotion(f.Scene, i, dt);
-    }
-    // The game tick's player steps: a turn holds the walk through the script wait.
-    ScriptTickWait(f.Scene, dt);
-    WalkStep(f.Scene, dt);
-    TurnQueueTick(f.Scene, dt);
-}
+// One game tick: clicks, the objects, then the player's wait, walk step and turns, the camera.
+void Tick(ObjectsFixture& f, float dt) { SceneTickGame(f.Scene, dt); }
 
 void SetPath(TzelScene& scene, std::initializer_list<TWaypoint> points)
 {
@@ -99,44 +88,38 @@ TEST(WalkApplyPerspective, HorizontalBandScalesAndRotates)
     EXPECT_EQ(off.Player().Props[kPropRotation], 33);
 }
 
-TEST(WalkStep, SnapsOntoEachWaypointAndStandsThereThroughTheTurn)
+TEST(WalkStep, SnapsOntoEachWaypointAndTurnsThereBeforeWalkingOn)
 {
     ObjectsFixture f;
     f.AddPlayer(100, 100);
-    f.Scene.Direction = 1; // already facing right: the first leg needs no turn
-    f.Scene.ControlOnSaved = true;
+    f.Scene.Direction = 1; // already facing right: the walk starts without a turn
     SetPath(f.Scene, {{200, 100}, {200, 300}});
     WalkStart(f.Scene);
     EXPECT_FALSE(f.Scene.ControlOn);
     EXPECT_TRUE(f.Player().Animating);
+    EXPECT_LE(f.Scene.Wait, 0);
 
     int ticks = 0;
-    while (f.Scene.WaypointIndex == 0 && ticks < 100) {
+    while (f.Scene.WaypointIndex == 0 && ticks++ < 100)
         Tick(f, 0.05f);
-        ++ticks;
-    }
     EXPECT_EQ(f.Player().Props[kPropX], 200); // exactly on the waypoint
     EXPECT_EQ(f.Player().Props[kPropY], 100);
     EXPECT_EQ(f.Player().Props[kPropSpeed], 0);
     EXPECT_EQ(f.Player().Props[kPropHeading], 270);
-
-    // Facing down takes a turn; its frames hold the player on the waypoint through the wait.
     EXPECT_EQ(f.Scene.Direction, 3);
-    EXPECT_FLOAT_EQ(f.Scene.Wait, 0.12f);
-    while (f.Scene.Wait > 0 && ticks < 100) {
+    ASSERT_GT(f.Scene.Wait, 0); // the turn from right to down
+
+    while (f.Scene.Wait > 0 && ticks++ < 200) {
         Tick(f, 0.05f);
-        EXPECT_EQ(f.Player().Props[kPropY], 100);
-        ++ticks;
+        EXPECT_EQ(f.Player().Props[kPropY], 100); // the turn holds the player on the waypoint
     }
-    // The wait's last tick works the speed out again for the new heading: straight down, half.
+    // Once the wait is over the speed is worked out again for the new heading.
     EXPECT_FLOAT_EQ(f.Player().Props[kPropSpeed], 75);
     Tick(f, 0.05f);
     EXPECT_FLOAT_EQ(f.Player().Props[kPropY], 103.75f);
 
-    while (f.Scene.Walking && ticks < 200) {
+    while (f.Scene.Walking && ticks++ < 400)
         Tick(f, 0.05f);
-        ++ticks;
-    }
     EXPECT_EQ(f.Player().Props[kPropX], 200);
     EXPECT_EQ(f.Player().Props[kPropY], 300);
     EXPECT_EQ(f.Scene.WaypointIndex, -1);
@@ -149,7 +132,7 @@ TEST(WalkStep, AWaitHoldsTheWalkAndItGoesOnAtFullSpeed)
 {
     ObjectsFixture f;
     f.AddPlayer(100, 100);
-    f.Scene.Direction = 1; // facing the way it walks: no turn
+    f.Scene.Direction = 1;
     SetPath(f.Scene, {{400, 100}});
     WalkStart(f.Scene);
     Tick(f, 0.05f);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/formats/caption.h"
+#include "tools/formats/font.h"
 #include "tools/formats/sample.h"
 #include "tools/formats/sound.h"
 
@@ -45,21 +46,21 @@ struct WorkFolder {
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path / name); }
 
-    // The files the scene record reads when it is created: item captions, subtitles and the font
-    // widths.
+    // The tables the scene record reads when it is created: item captions, font widths and
+    // subtitles.
     void WriteSceneTables() const
     {
         Write("caption.inv", CaptionFileBytes({}));
+        Write("fnt1.dat", FontWidthFile(FontMakeSheet(256)));
         Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
-        Write("fnt1.dat", std::vector<uint8_t>(256, 8));
     }
-    // Everything the game opens at start: the sample packs, start scene, captions and sounds with
-    // the subtitle table.
+    // The bundled sample game: everything the game opens at start.
     void WriteStartFiles() const
     {
         WriteSamplePacks(Path.string());
         WriteSampleScene(Path.string());
         WriteSampleInventory(Path.string());
+        WriteSampleLocation(Path.string());
         WriteSampleSound(Path.string());
     }
 };

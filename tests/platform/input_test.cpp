@@ -47,6 +47,20 @@ TEST(Input, SdlKeysMapToVirtualKeyCodes)
     for (const Case& c : cases)
         EXPECT_EQ(VirtualKeyFromSdlKey(c.sdl), c.vk) << c.sdl;
     EXPECT_EQ(VirtualKeyFromSdlMouseButton(1), VK_LBUTTON);
+
+    // Scan codes by position: 4 is A, 20 is Q, 30 is 1, 39 is 0.
+    struct LayoutCase {
+        int32_t sdl, scancode, vk;
+    } layouts[] = {
+        {'a', 4, 'A'},
+        {0x0444, 4, 'A'}, // Cyrillic ef on the A key
+        {'a', 20, 'A'},   // a layout with A where others have Q keeps its letter
+        {'&', 30, '1'},   // a layout with symbols on the digit row
+        {0x00E0, 39, '0'},
+        {'~', 53, 0},
+    };
+    for (const LayoutCase& c : layouts)
+        EXPECT_EQ(VirtualKeyFromSdlKeyEvent(c.sdl, c.scancode), c.vk) << c.sdl;
     EXPECT_EQ(VirtualKeyFromSdlMouseButton(3), VK_RBUTTON);
 }
 
@@ -104,7 +118,7 @@ TEST_F(WindowEvents, CursorFollowsTheInputState)
 
 TEST(Window, ReportsWhenOpenGLCannotBeInitialised)
 {
-    // The dummy video driver has no GL at all.
+    // The dummy video driver has no GL at all; the variable wins over the headless preference.
     const char* const old = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = old != nullptr ? old : "";
     setenv("SDL_VIDEODRIVER", "dummy", 1);

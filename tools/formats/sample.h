@@ -1,4 +1,4 @@
-// Writers of the bundled sample game folder, one per topic.
+// The writers of the bundled sample game, one per topic; make_sample_data calls them in turn.
 // The parts of the bundled sample game folder, one writer per topic.
 #pragma once
 

@@ -13,10 +13,9 @@ void WriteSampleScene(const std::string& folder)
     SceneFile scene;
     scene.Title = "init";
     scene.Description = "Start scene";
-    scene.Grid.resize(40);
-    for (int c = 0; c < 40; ++c)
-        for (int r = 0; r < 20; ++r)
-            scene.Grid[size_t(c)][size_t(r)] = 1; // the upper two thirds are wall
+    for (auto& column : scene.Grid)
+        for (size_t r = 0; r < 20; ++r)
+            column[r] = 1; // the upper two thirds are wall
     scene.Grid[20][25] = 2;
 
     scene.Functions = {

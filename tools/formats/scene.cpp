@@ -1,57 +1,36 @@
 #include "scene.h"
 
-std::vector<uint8_t> SceneFileWrite(const SceneFile& scene)
+std::vector<uint8_t> SceneFileFrame(std::string_view title, std::string_view description, const Stream& records,
+                                    const std::vector<TzelFunction>& functions)
 {
     Stream out;
-    out.WriteString<30>(scene.Title);
-    out.WriteString<150>(scene.Description);
-
-    out.WriteInt32(int32_t(scene.Objects.size()));
-    for (const auto& o : scene.Objects) {
-        out.WriteInt32(o.Layer);
-        out.WriteString<20>(o.Name);
-        out.WriteFloat32(o.X);
-        out.WriteFloat32(o.Parallax);
-        out.WriteFloat32(o.Y);
-        out.WriteFloat32(o.Width);
-        out.WriteFloat32(o.Height);
-        out.WriteString<30>(o.Material);
-        out.WriteInt32(int32_t(o.Circles.size()));
-        for (const auto& c : o.Circles) {
-            out.WriteFloat32(c.X);
-            out.WriteFloat32(c.Y);
-            out.WriteFloat32(c.Radius);
-        }
-    }
-
-    out.WriteInt32(int32_t(scene.Grid.size()));
-    for (const auto& column : scene.Grid)
-        for (const int32_t cell : column)
-            out.WriteInt32(cell);
-
-    out.WriteInt32(int32_t(scene.Areas.size()));
-    for (const auto& a : scene.Areas) {
-        out.WriteFloat32(a.Width);
-        out.WriteFloat32(a.Height);
-        out.WriteFloat32(a.CenterX);
-        out.WriteFloat32(a.CenterY);
-        out.WriteInt32(a.Function);
-        out.WriteInt32(a.CursorNumber);
-    }
-
-    out.WriteInt32(int32_t(scene.Roads.size()));
-    for (const auto& r : scene.Roads) {
-        out.WriteInt32(int32_t(r.Points.size()));
-        for (const auto& p : r.Points) {
-            out.WriteInt32(p[0]);
-            out.WriteInt32(p[1]);
-        }
-    }
-
-    out.WriteInt32(int32_t(scene.Functions.size()));
-    for (const auto& f : scene.Functions)
+    out.WriteString<30>(title);
+    out.WriteString<150>(description);
+    out.WriteBytes(records.Bytes().data(), records.Size());
+    out.WriteInt32(int32_t(functions.size()));
+    for (const auto& f : functions)
         FunctionSaveToStream(f, out);
     return out.TakeBytes();
+}
+
+std::vector<uint8_t> SceneFileWrite(const SceneFile& scene)
+{
+    SceneGridSpec grid = MakeSceneGrid(int32_t(scene.Grid.size()));
+    for (size_t c = 0; c < scene.Grid.size(); ++c)
+        for (size_t r = 0; r < scene.Grid[c].size(); ++r)
+            grid.Cells[c * 30 + r] = scene.Grid[c][r];
+    std::vector<std::vector<SceneRoadPointSpec>> roads;
+    for (const auto& road : scene.Roads) {
+        auto& points = roads.emplace_back();
+        for (const auto& p : road.Points)
+            points.push_back({p[0], p[1]});
+    }
+    Stream records;
+    WriteSceneObjects(records, scene.Objects);
+    WriteSceneGrid(records, grid);
+    WriteSceneAreas(records, scene.Areas);
+    WriteSceneRoads(records, roads);
+    return SceneFileFrame(scene.Title, scene.Description, records, scene.Functions);
 }
 
 TzelCommand ScriptCommand(int32_t opcode, std::initializer_list<int32_t> a, std::initializer_list<std::string_view> s)

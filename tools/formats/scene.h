@@ -1,5 +1,8 @@
-// Writer of scene files (the game only reads them) and a builder of script commands.
+// Writer of whole scene files (the game only reads them) and a builder of script commands. The
+// object, grid, click-area and road blocks come from their own writers (scene_records.h).
 #pragma once
+
+#include "scene_records.h"
 
 #include "game/engine/zelAddLoc.h"
 #include "game/platform/stream.h"
@@ -11,24 +14,6 @@
 #include <string_view>
 #include <vector>
 
-struct SceneFileCircle {
-    float X = 0, Y = 0, Radius = 30;
-};
-
-struct SceneFileObject {
-    int32_t Layer = 0;
-    std::string Name;
-    float X = 0, Parallax = 1, Y = 0, Width = 0, Height = 0;
-    std::string Material;
-    std::vector<SceneFileCircle> Circles;
-};
-
-struct SceneFileArea {
-    float Width = 0, Height = 0, CenterX = 0, CenterY = 0;
-    int32_t Function = 0;
-    int32_t CursorNumber = 0;
-};
-
 struct SceneFileRoad {
     std::vector<std::array<int32_t, 2>> Points; // cell column, cell row
 };
@@ -36,14 +21,18 @@ struct SceneFileRoad {
 struct SceneFile {
     std::string Title;
     std::string Description;
-    std::vector<SceneFileObject> Objects;
-    std::vector<std::array<int32_t, 30>> Grid; // one entry per column, rows top-down
-    std::vector<SceneFileArea> Areas;
+    std::vector<SceneObjectSpec> Objects;
+    std::vector<std::array<int32_t, 30>> Grid = std::vector<std::array<int32_t, 30>>(40); // columns, rows top-down
+    std::vector<SceneAreaSpec> Areas;
     std::vector<SceneFileRoad> Roads;
     std::vector<TzelFunction> Functions;
 };
 
 std::vector<uint8_t> SceneFileWrite(const SceneFile& scene);
+// A scene file around blocks written already: the title and description before them, the
+// functions after them. records holds the object, grid, click-area and road blocks in order.
+std::vector<uint8_t> SceneFileFrame(std::string_view title, std::string_view description, const Stream& records,
+                                    const std::vector<TzelFunction>& functions);
 
 // A command with its integer and text arguments given from A1 and S1 on.
 TzelCommand ScriptCommand(int32_t opcode, std::initializer_list<int32_t> a = {},

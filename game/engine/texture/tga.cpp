@@ -53,7 +53,7 @@ TImage TgaDecode(Stream& in)
     const uint8_t idLength = in.ReadByte();
     const uint8_t colorMapType = in.ReadByte();
     const uint8_t imageType = in.ReadByte();
-    in.Skip(5); // colour-map specification
+    in.Skip(5); // colour-map fields
     in.Skip(4); // origin
     const uint16_t width = in.ReadUInt16();
     const uint16_t height = in.ReadUInt16();

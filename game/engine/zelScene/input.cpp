@@ -23,15 +23,6 @@ bool CursorHidden(const TzelScene& scene) { return scene.Cursor != nullptr && !s
 
 void DropHeldItem(TzelScene& scene) { scene.Inventory.HeldItem = -1; }
 
-// The screen button under the mouse, as the last button update found it; -1 for none.
-int32_t HoveredButtonFunction(const TzelScene& scene, bool& found)
-{
-    const TInventory& inv = scene.Inventory;
-    const int32_t b = inv.HoveredButton;
-    found = b >= 0 && b < inv.ButtonCount && size_t(b) < inv.Buttons.size();
-    return found ? inv.Buttons[size_t(b)].Function : -1;
-}
-
 } // namespace
 
 void AreaAdd(TzelScene& scene, float centerX, float centerY, float width, float height)
@@ -91,14 +82,11 @@ void InputHandleClick(TzelScene& scene, float dt)
     const int32_t mx = MouseX(scene);
     const int32_t my = MouseY(scene);
 
-    // Every tick: the panel slide and the buttons' hover and pressed pictures.
-    InventoryUpdateButtons(scene.Inventory, mx, my, scene.LeftDown && scene.ControlOn, dt);
-
-    // A screen button works with player control off too.
-    bool overButton = false;
-    const int32_t buttonFunction = HoveredButtonFunction(scene, overButton);
-    if (released && overButton) {
-        ScriptRunGlobalFunction(scene, buttonFunction, 0, dt);
+    TInventory& inv = scene.Inventory;
+    InventoryUpdateButtons(inv, mx, my, scene.LeftDown && scene.ControlOn, dt);
+    // Screen buttons take the click also while the player has no control.
+    if (released && inv.HoveredButton >= 0 && inv.HoveredButton < inv.ButtonCount) {
+        ScriptRunGlobalFunction(scene, inv.Buttons[size_t(inv.HoveredButton)].Function, 0, dt);
         released = false;
         DropHeldItem(scene);
     }
@@ -125,13 +113,12 @@ void InputHandleClick(TzelScene& scene, float dt)
     bool handled = false;
     scene.SuspendedFunction = -1;
 
-    // The first slot whose square holds the pointer ends the slot test; only a filled one takes the
-    // click, selecting the item it shows.
-    const int32_t slot = InventorySlotAt(scene.Inventory, mx, my);
-    if (slot >= 0 && InventorySlotFilled(scene.Inventory, slot)) {
-        InventorySelectItem(scene.Inventory, InventorySlotItem(scene.Inventory, slot));
-        if (scene.Inventory.SlotFunction > 0)
-            ScriptRunGlobalFunction(scene, scene.Inventory.SlotFunction, 0, dt);
+    // The first slot under the mouse ends the slot test; an empty one leaves the click to the scene.
+    const int32_t slot = InventorySlotAt(inv, mx, my);
+    if (InventorySlotFilled(inv, slot)) {
+        InventorySelectItem(inv, InventorySlotItem(inv, slot));
+        if (inv.SlotFunction > 0)
+            ScriptRunGlobalFunction(scene, inv.SlotFunction, 0, dt);
         handled = true;
     }
 

@@ -103,7 +103,9 @@ public:
 private:
     void EnsureRenderContext()
     {
-        if (render_ != nullptr || renderFailed_ || SDL_GL_GetCurrentContext() == nullptr)
+        // Without SDL's video the context query itself fails and leaves an error record behind.
+        if (render_ != nullptr || renderFailed_ || SDL_WasInit(SDL_INIT_VIDEO) == 0 ||
+            SDL_GL_GetCurrentContext() == nullptr)
             return;
         mpv_opengl_init_params gl{GetProcAddress, nullptr};
         char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
@@ -211,8 +213,9 @@ std::unique_ptr<TMediaPlayer> MediaPlayerCreate(std::string_view audioOutput)
     };
     for (const auto& [name, value] : options)
         mpv_set_option_string(mpv, name, value);
-    if (!ao.empty())
-        mpv_set_option_string(mpv, "ao", ao.c_str());
+    // The system's sound servers or its sound card, else silence; never outputs that open windows
+    // or libraries of their own.
+    mpv_set_option_string(mpv, "ao", ao.empty() ? "pipewire,pulse,alsa,null" : ao.c_str());
     if (mpv_initialize(mpv) < 0) {
         mpv_terminate_destroy(mpv);
         return nullptr;

@@ -11,7 +11,8 @@ void ShowMessageBox(TMessageKind kind, std::string_view caption, std::string_vie
 {
     const std::string title = Cp1251ToUtf8(caption);
     const std::string body = Cp1251ToUtf8(text);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    // The variable or, failing that, the hint a test set.
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool headless = std::getenv("ZEL_HEADLESS_MESSAGES") != nullptr ||
                           (driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) ||
                           (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr);

@@ -135,6 +135,20 @@ int32_t VirtualKeyFromSdlKey(int32_t key)
     return 0;
 }
 
+int32_t VirtualKeyFromSdlKeyEvent(int32_t keycode, int32_t scancode)
+{
+    const int32_t vk = VirtualKeyFromSdlKey(keycode);
+    if (vk != 0)
+        return vk;
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return 'A' + (scancode - SDL_SCANCODE_A);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return '1' + (scancode - SDL_SCANCODE_1);
+    if (scancode == SDL_SCANCODE_0)
+        return '0';
+    return 0;
+}
+
 int32_t VirtualKeyFromSdlMouseButton(int32_t button)
 {
     switch (button) {
@@ -174,7 +188,8 @@ void WindowPumpEvents(TGameWindow& window, TInputState& input)
         case SDL_KEYUP:
             // Auto-repeat is not a new press: the key is simply still down.
             if (e.key.repeat == 0)
-                InputKeyEvent(input, VirtualKeyFromSdlKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                InputKeyEvent(input, VirtualKeyFromSdlKeyEvent(e.key.keysym.sym, e.key.keysym.scancode),
+                              e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -196,6 +211,8 @@ void WindowPumpEvents(TGameWindow& window, TInputState& input)
     }
 }
 
+void WindowPreferHeadless() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); }
+
 void ScreenSaverSetEnabled(bool enabled)
 {
     if (enabled)
@@ -215,6 +232,7 @@ bool WindowPushEvent(const TWindowEvent& event)
         e.key.keysym.sym = SdlKeyFromVirtualKey(event.Key);
         if (e.key.keysym.sym == SDLK_UNKNOWN)
             return false;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
         break;
     case TWindowEventKind::MouseDown:
     case TWindowEventKind::MouseUp:
