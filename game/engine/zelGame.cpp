@@ -76,7 +76,7 @@ void ShellLoadPacks(TzelGame& game)
     game.Scene.Library1 = &game.Libraries[0];
     game.Scene.Library2 = &game.Libraries[1];
     game.Scene.Library3 = &game.Libraries[2];
-    // Later: the menu page's library := &game.Libraries[3]
+    game.Scene.Menu.Library = &game.Libraries[3];
     TzelScene& scene = game.Scene;
     PackLoadFromFile(scene.PlayerMaterials, "GFX\\person.vkp");
     PackBuildMaterials(scene.PlayerMaterials, *scene.Library2);

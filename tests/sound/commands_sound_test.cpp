@@ -4,6 +4,7 @@
 #include "game/engine/zelScene/commands.h"
 #include "game/engine/zelScene/objects.h"
 #include "game/engine/zelScene/record.h"
+#include "game/engine/zelScene/script.h"
 #include "game/engine/zelScene/subtitles.h"
 #include "tests/engine/scene_fixture.h"
 #include "tests/engine/script_fixture.h"
@@ -255,6 +256,32 @@ TEST_F(CommandFixture, ReplacingAPackRebuildsItsLibrary)
     Run(49, {1}, "");
     EXPECT_EQ(fixture.Library2.Materials[0].Name, "player");
     EXPECT_THROW(Run(49, {1}, "none.vkp"), FileOpenError);
+}
+
+TEST_F(CommandFixture, MenuPageLoadsAndBuildsTheMenuPackEvenAfterAFalseCondition)
+{
+    TVkpFile vkp;
+    vkp.PackName = "menu";
+    TImage pixel;
+    pixel.Width = pixel.Height = 1;
+    pixel.Rgba = {0, 0, 0, 255};
+    for (const char* name : {"absblack", "fnt1", "sav00"})
+        vkp.Bitmaps.push_back({VkpEncodeBmp(pixel, 24), VkpDefaultSettings(name)});
+    folder.Write("GFX\\menu.vkp", VkpWrite(vkp));
+    TGLMaterialLibrary menuLibrary;
+    scene.Menu.Library = &menuLibrary;
+
+    scene.Active = false;
+    TzelCommand c;
+    c.Opcode = 47;
+    ScriptExecute(scene, c, 0);
+    ASSERT_EQ(menuLibrary.Materials.size(), 3u);
+    EXPECT_EQ(menuLibrary.Materials[2].Name, "sav00");
+    EXPECT_EQ(PackFindEntry(scene.Menu.Pack, "fnt1"), 1);
+
+    // Built again, the library still holds one material per entry.
+    ScriptExecute(scene, c, 0);
+    EXPECT_EQ(menuLibrary.Materials.size(), 3u);
 }
 
 TEST_F(CommandFixture, ImmediateSwitchLoadsTheSceneInsideTheCommand)

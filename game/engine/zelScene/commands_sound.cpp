@@ -105,8 +105,10 @@ void CommandVideo(TzelScene& scene, const TzelCommand& c, float)
 
 void CommandMenuPage(TzelScene& scene, const TzelCommand&, float)
 {
-    // Later: PackLoadFromFile of the menu pack from "GFX\menu.vkp", PackBuildMaterials into the
-    // menu's material library and MenuPageInit under MenuRoot.
+    PackLoadFromFile(scene.Menu.Pack, "GFX\\menu.vkp");
+    if (scene.Menu.Library != nullptr)
+        PackBuildMaterials(scene.Menu.Pack, *scene.Menu.Library);
+    // Later: MenuPageInit (Menu, MenuRoot)
 }
 
 void CommandSoundBank(TzelScene& scene, const TzelCommand& c, float)

@@ -164,7 +164,8 @@ void SceneTickMaterials(TzelScene& scene, float dt)
         PackAnimate(scene.PlayerMaterials, *scene.Library2, dt);
     if (scene.Library3 != nullptr)
         PackAnimate(scene.InterfaceMaterials, *scene.Library3, dt);
-    // Later: PackAnimate (menu page's pack, menu page's library, dt)
+    if (scene.Menu.Library != nullptr)
+        PackAnimate(scene.Menu.Pack, *scene.Menu.Library, dt);
 }
 
 void SceneTickDayTime(TzelScene& scene, float dt)
