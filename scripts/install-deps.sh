@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev libstb-dev
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool sox vorbis-tools imagemagick
+    fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

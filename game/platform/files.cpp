@@ -20,15 +20,6 @@ constexpr uint16_t kCp1251High[64] = {
     0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
-uint32_t Cp1251CodePoint(uint8_t b)
-{
-    if (b < 0x80)
-        return b;
-    if (b >= 0xC0)
-        return 0x0410 + (b - 0xC0);
-    return kCp1251High[b - 0x80];
-}
-
 void AppendUtf8(std::string& out, uint32_t cp)
 {
     if (cp < 0x80) {
@@ -88,6 +79,15 @@ std::optional<std::string> FindEntry(const std::string& dir, std::string_view co
 }
 
 } // namespace
+
+uint32_t Cp1251CodePoint(uint8_t b)
+{
+    if (b < 0x80)
+        return b;
+    if (b >= 0xC0)
+        return 0x0410 + (b - 0xC0);
+    return kCp1251High[b - 0x80];
+}
 
 std::string Cp1251ToUtf8(std::string_view text)
 {

@@ -13,6 +13,8 @@
 // Windows-1251 text to UTF-8 and back (characters without a Windows-1251 code become '?').
 std::string Cp1251ToUtf8(std::string_view text);
 std::string Utf8ToCp1251(std::string_view text);
+// The Unicode code point of a Windows-1251 byte; the one unassigned byte (0x98) gives '?'.
+uint32_t Cp1251CodePoint(uint8_t b);
 
 // The file-system path of a game path, relative to the working folder. Components that exist are
 // matched case-insensitively; a missing last component keeps its own spelling, so a new file can be

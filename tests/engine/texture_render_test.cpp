@@ -30,6 +30,25 @@ protected:
         PackLoadFromStream(pack, in);
         PackBuildMaterials(pack, lib);
     }
+
+    // Builds the sample font sheet into the library as "fnt1" and a text sprite drawing from it.
+    std::unique_ptr<THUDString> TextSprite(float x, float y, float height)
+    {
+        const TFontSheet font = FontMakeSheet(512);
+        TVkpFile file;
+        TVkpEntry fnt{VkpEncodeTga(font.Texture, 32, true), VkpDefaultSettings("fnt1")};
+        fnt.Settings.Blending = 2;
+        file.Tgas.push_back(fnt);
+        Build(file);
+        auto hud = HudStringCreate(root);
+        hud->Node->Library = &lib;
+        hud->Node->MaterialName = "fnt1";
+        hud->Node->X = x;
+        hud->Node->Y = y;
+        hud->Node->Height = height;
+        HudStringSetFontWidths(*hud, FontWidthFile(font), 512);
+        return hud;
+    }
 };
 
 } // namespace
@@ -69,21 +88,8 @@ TEST_F(PackPixels, BitmapAndTgaEntriesWithEachBlendingCode)
 // A centred line of text lies inside its line box around the position and is drawn upright.
 TEST_F(PackPixels, LineOfText)
 {
-    const TFontSheet font = FontMakeSheet(512);
-    TVkpFile file;
-    TVkpEntry fnt{VkpEncodeTga(font.Texture, 32, true), VkpDefaultSettings("fnt1")};
-    fnt.Settings.Blending = 2;
-    file.Tgas.push_back(fnt);
-    Build(file);
-
-    auto hud = HudStringCreate(root);
-    hud->Node->Library = &lib;
-    hud->Node->MaterialName = "fnt1";
-    hud->Node->X = 100;
-    hud->Node->Y = 30;
-    hud->Node->Height = 26;
+    auto hud = TextSprite(100, 30, 26);
     hud->Alignment = 1;
-    HudStringSetFontWidths(*hud, FontWidthFile(font), 512);
     HudStringSetText(*hud, "TTT");
     const TImage frame = Draw();
 
@@ -111,4 +117,27 @@ TEST_F(PackPixels, LineOfText)
     EXPECT_GT(lit, 30);
     // The bar of a T is its widest row and lies above its stem.
     EXPECT_LT(widestRow, 30);
+}
+
+// Russian text has glyphs: each Cyrillic letter has a width and covers pixels within its own span.
+TEST_F(PackPixels, CyrillicGlyphsAreDrawn)
+{
+    auto hud = TextSprite(4, 30, 32);
+    const std::string text = "\xC6\xFF\xA8"; // capital Zhe, small ya, capital Yo
+    for (const char ch : text)
+        EXPECT_GT(hud->GlyphWidths[uint8_t(ch)], 12) << int(uint8_t(ch));
+    HudStringSetText(*hud, text);
+    const TImage frame = Draw();
+
+    // Each glyph's own span of columns holds lit pixels.
+    float left = 4;
+    for (const char ch : text) {
+        const float right = left + float(hud->GlyphWidths[uint8_t(ch)]) * HudStringScale(*hud);
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = int(left); x < int(right); ++x)
+                lit += At(frame, x, y).R >= 128 ? 1 : 0;
+        EXPECT_GT(lit, 20) << "code " << int(uint8_t(ch));
+        left = right;
+    }
 }

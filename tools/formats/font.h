@@ -13,6 +13,11 @@ struct TFontSheet {
     std::array<uint8_t, 256> Widths{}; // the width file: drawn width in texels less 2
 };
 
-// Draws the printable ASCII characters into a texture of size x size texels.
+// The outline font the tools draw the glyphs from; the game only reads the finished sheet.
+constexpr const char* kFontTrueTypePath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Draws every Windows-1251 character the outline font has (printable ASCII, Cyrillic and the
+// punctuation of 0x80 to 0xBF) into a texture of size x size texels; without the font file, only
+// printable ASCII from a built-in segment font.
 TFontSheet FontMakeSheet(int32_t size);
 std::vector<uint8_t> FontWidthFile(const TFontSheet& sheet);
