@@ -2,6 +2,7 @@
 // script at work: player control off during an intro, variables, a call, a wait, a timer that
 // hands control back, a per-tick counter and a key that skips the intro; it loads the sample sound
 // bank, sets up the music groups, starts a positional and a night sound and says two voice lines.
+// Its backdrop comes from the courtyard's pack, and its left edge leads into the courtyard.
 #include "sample.h"
 #include "scene.h"
 
@@ -17,11 +18,14 @@ void WriteSampleScene(const std::string& folder)
         for (size_t r = 0; r < 20; ++r)
             column[r] = 1; // the upper two thirds are wall
     scene.Grid[20][25] = 2;
+    // The courtyard's painted wall as the backdrop; its pack is the location pack of both scenes.
+    scene.Objects = {{0, "backdrop", 400, 1, 300, 800, 600, "court_back", {}}};
 
     scene.Functions = {
         ScriptFunction("start",
                        {
                            ScriptCommand(23, {0}),                     // control off for the intro
+                           ScriptCommand(49, {0}, {"court.vkp"}),      // the backdrop's pictures
                            ScriptCommand(48, {}, {"start.bnk"}),       // effects and voice lines
                            ScriptCommand(25, {4}, {"music_day1.ogg"}),
                            ScriptCommand(25, {4}, {"music_day2.ogg"}),
@@ -66,6 +70,12 @@ void WriteSampleScene(const std::string& folder)
     };
 
     SampleAddInventoryScript(scene);
+
+    // The left edge leads into the courtyard.
+    scene.Functions.push_back(ScriptFunction("to courtyard", {ScriptCommand(50, {0}, {"court.zel"})}));
+    scene.Areas.push_back({40, 200, 20, 450, int32_t(scene.Functions.size()) - 1, 2});
+
+    WriteSampleLocation(folder);
 
     const std::filesystem::path dir = std::filesystem::path(folder) / "SCENE";
     std::filesystem::create_directories(dir);
