@@ -22,7 +22,7 @@ cmake --build build-asan -j "$jobs"
 # The end-to-end runs start the whole program under a virtual X server; they ran above, and the
 # sanitized program is too slow for their timing.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" ctest --output-on-failure -j "$jobs" -E '^GameE2E\.')
+    LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp" ctest --output-on-failure -j "$jobs" -E '^GameE2E\.')
 
 shopt -s nullglob
 fuzzers=(fuzz/*_fuzz.cpp)

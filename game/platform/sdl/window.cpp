@@ -2,11 +2,30 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+// The leak checker of sanitized builds runs after the GL driver has been unloaded and then blames
+// the driver's own allocations on the program. Keeping the driver libraries loaded to the end lets
+// sanitized runs pass without suppressions.
+void KeepGLDriversLoaded()
+{
+#ifdef ZEL_SANITIZED
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE); // absent ones are simply not kept
+#endif
+}
+
+} // namespace
 
 bool WindowCreate(TGameWindow& window, const char* title, int32_t width, int32_t height)
 {
     window = TGameWindow{};
+    KeepGLDriversLoaded();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return false;
@@ -58,6 +77,10 @@ void WindowDestroy(TGameWindow& window)
     SDL_GL_DeleteContext(window.GLContext);
     SDL_DestroyWindow(window.Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // With nothing else of SDL in use, let it release what it keeps beyond its subsystems (the
+    // session bus connection of the screen-saver inhibition).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
     window = TGameWindow{};
 }
 
