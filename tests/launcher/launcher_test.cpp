@@ -1,0 +1,159 @@
+#include "launcher/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sched.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LauncherGetArguments, CutsAfterTheProgramName)
+{
+    struct Case {
+        const char* line;
+        const char* arguments;
+    } cases[] = {
+        {R"("C:\Games\launcher.exe" -one two)", "-one two"},
+        {R"("C:\Games\launcher.exe")", ""},
+        {R"("C:\Games\launcher.exe" )", ""},
+        {R"("C:\Games\launcher.exe)", ""},
+        {R"("C:\My Games\launcher.exe" "a b"  c)", R"("a b"  c)"},
+        // Whatever follows the closing quote is skipped, blank or not.
+        {R"("launcher"x rest)", " rest"},
+        {"launcher", ""},
+        {"launcher  arg", " arg"},
+        {"launcher ", ""},
+        {"", ""},
+        {"\"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LauncherGetArguments(c.line), c.arguments) << c.line;
+}
+
+TEST(LauncherFolder, KeepsTheTrailingSeparator)
+{
+    EXPECT_EQ(LauncherFolder("/opt/My Game/launcher"), "/opt/My Game/");
+    EXPECT_EQ(LauncherFolder("/launcher"), "/");
+    EXPECT_EQ(LauncherFolder("launcher"), "");
+    EXPECT_EQ(LauncherOwnPath(), fs::read_symlink("/proc/self/exe").string());
+}
+
+TEST(LauncherStartProcess, MissingProgramIsReported)
+{
+    EXPECT_FALSE(LauncherStartProcess("/nonexistent/zel/game", {"a"}, kLauncherNormalPriority));
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The stand-in game waits for the test's go-ahead, so a launcher that waited for its game could
+// not end first; then it records where and how it runs.
+constexpr const char* kRecordingGame = R"(#!/bin/sh
+n=0
+while [ ! -e go ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done
+{
+  pwd -P
+  echo $$
+  cut -d' ' -f5 /proc/$$/stat
+  cut -d' ' -f19 /proc/$$/stat
+  grep Cpus_allowed_list /proc/$$/status | cut -f2
+  echo $#
+  for a in "$@"; do printf '%s\n' "$a"; done
+} > record.tmp
+mv record.tmp record.txt
+)";
+
+TEST(LauncherRun, StartsTheGameFromItsOwnFolderAndEndsAtOnce)
+{
+    const fs::path built = fs::read_symlink("/proc/self/exe").parent_path() / "launcher";
+    ASSERT_TRUE(fs::exists(built));
+    const fs::path root = fs::temp_directory_path() / ("zel_launcher_" + std::to_string(::getpid()));
+    const fs::path install = root / "My Game";
+    const fs::path elsewhere = root / "elsewhere";
+    fs::remove_all(root);
+    fs::create_directories(install);
+    fs::create_directories(elsewhere);
+    fs::copy_file(built, install / "launcher");
+    std::ofstream(install / "game") << kRecordingGame;
+    fs::permissions(install / "game", fs::perms::owner_all, fs::perm_options::add);
+
+    const std::vector<std::string> arguments = {"two words", R"(say "hi")", "", "$(touch x);rm", "-last"};
+    std::vector<std::string> words = {(install / "launcher").string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string elsewhereText = elsewhere.string();
+
+    const pid_t launcher = ::fork();
+    ASSERT_GE(launcher, 0);
+    if (launcher == 0) {
+        if (::chdir(elsewhereText.c_str()) == 0)
+            ::execv(argv[0], argv.data());
+        ::_exit(99);
+    }
+    int status = -1;
+    pid_t ended = 0;
+    for (int k = 0; k < 100 && ended == 0; ++k) {
+        ended = ::waitpid(launcher, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(ended, launcher) << "the launcher waited for its game";
+    if (ended == 0) {
+        ::kill(launcher, SIGKILL);
+        ::waitpid(launcher, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(install / "record.txt"));
+
+    std::ofstream(install / "go").put('\n');
+    for (int k = 0; k < 250 && !fs::exists(install / "record.txt"); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::istringstream record(ReadText(install / "record.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(record, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6 + arguments.size());
+
+    EXPECT_EQ(lines[0], fs::canonical(install).string());
+    EXPECT_EQ(lines[2], lines[1]) << "the game leads a process group of its own";
+    EXPECT_NE(lines[2], std::to_string(::getpgrp()));
+    // A raised nice value cannot be lowered unprivileged, so the normal priority shows only from
+    // a normal start.
+    if (::getpriority(PRIO_PROCESS, 0) == 0) {
+        EXPECT_EQ(lines[3], "0");
+    }
+    cpu_set_t own;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof own, &own), 0);
+    // Without a second processor to run on, the game keeps the affinity it inherited.
+    if (CPU_ISSET(1, &own)) {
+        EXPECT_EQ(lines[4], "1");
+    }
+    EXPECT_EQ(lines[5], std::to_string(arguments.size()));
+    for (size_t k = 0; k < arguments.size(); ++k)
+        EXPECT_EQ(lines[6 + k], arguments[k]);
+    EXPECT_FALSE(fs::exists(install / "x"));
+    EXPECT_FALSE(fs::exists(elsewhere / "x"));
+    fs::remove_all(root);
+}
+
+} // namespace
