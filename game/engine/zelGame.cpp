@@ -66,7 +66,9 @@ void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
 
     SceneCreate(game.Scene, *game.Root);
     SoundInit(game.Scene.Sound);
-    // Later: the playlist's WaveList bound to the sound record's device
+    game.WaveList = TWaveList{};
+    game.WaveList.Library = &SoundLibraryOf(game.Scene.Sound);
+    game.Scene.BackMusic.WaveList = &game.WaveList;
     ShellLoadOptions(game);
     SceneLoad(game.Scene, "init.zel");
 }
@@ -167,10 +169,9 @@ void ShellMusicTimerTick(TzelGame& game)
     ++music.CurrentTrack;
     if (RandomBelow(GameRandom(), 1) == 0)
         ++music.CurrentTrack;
-    // Later: the number of items in WaveList; the track lengths have one entry per loaded item
-    if (music.CurrentTrack > int32_t(music.TrackLengths.size()) - 1)
+    if (music.CurrentTrack > WavePlaylistCount(music) - 1)
         music.CurrentTrack = 0;
-    // Later: WavePlaylistPlayTrack (BackMusic, CurrentTrack), which sets CurrentLength
+    WavePlaylistPlayTrack(music, music.CurrentTrack);
     // Without a track each firing waits 10 s longer than the last; held below the timer's range.
     constexpr int32_t kTrackGap = 10000;
     const int32_t interval = music.CurrentLength > INT32_MAX - kTrackGap ? INT32_MAX : music.CurrentLength + kTrackGap;

@@ -51,6 +51,8 @@ struct TzelGame {
     TCadencer Cadencer;
     TSceneNode* Root = nullptr;
     TTimer MusicTimer;
+    // The wave playlist's tracks; the scene's playlist points here.
+    TWaveList WaveList;
     int32_t Freq = 75;
     bool AutoFreq = true;
     // Libraries 1 (location), 2 (player character), 3 (interface) and the menu's, in that order.

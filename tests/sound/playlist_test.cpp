@@ -1,0 +1,308 @@
+// The wave playlist: track files and their lengths, loading, playing and stopping, and the game
+// shell's music timer stepping it.
+#include "fake_sound_library.h"
+#include "game_folder.h"
+
+#include "game/engine/zelGame.h"
+#include "game/platform/openal/openal_sound.h"
+#include "game/sound/backMusic.h"
+#include "tests/engine/shell_fakes.h"
+#include "tools/formats/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A wave file made chunk by chunk, so that its header can say what a test needs.
+struct WaveBytes {
+    Stream Out;
+    WaveBytes()
+    {
+        Out.WriteBytes("RIFF", 4);
+        Out.WriteUInt32(0);
+        Out.WriteBytes("WAVE", 4);
+    }
+    WaveBytes& Format(uint32_t bytesPerSecond, uint32_t size = 16)
+    {
+        Out.WriteBytes("fmt ", 4);
+        Out.WriteUInt32(size);
+        const uint8_t head[8] = {1, 0, 1, 0, 0x40, 0x1f, 0, 0}; // PCM, mono, 8000 Hz
+        Out.WriteBytes(head, std::min<size_t>(size, 8));
+        if (size >= 12)
+            Out.WriteUInt32(bytesPerSecond);
+        for (uint32_t i = 12; i < size; ++i)
+            Out.WriteByte(i == 12 ? 1 : i == 14 ? 8 : 0); // block align 1, 8 bits
+        return *this;
+    }
+    WaveBytes& Chunk(const char* tag, uint32_t size, uint32_t present)
+    {
+        Out.WriteBytes(tag, 4);
+        Out.WriteUInt32(size);
+        for (uint32_t i = 0; i < present; ++i)
+            Out.WriteByte(0x80);
+        return *this;
+    }
+    WaveBytes& Data(uint32_t size) { return Chunk("data", size, size); }
+    std::vector<uint8_t> Bytes() { return Out.TakeBytes(); }
+};
+
+// A mono 16-bit tone at 8000 Hz: 16000 bytes of data per second.
+std::vector<uint8_t> ToneWav(int32_t ms)
+{
+    return WriteWav(MakeTone(ms, 400, 0.5f, 8000), 1, 8000);
+}
+
+struct WavePlaylist : ::testing::Test {
+    TGameFolder Folder;
+    TFakeSoundLibrary Library;
+    TWaveList List{&Library, {}, 0};
+    TBackMusic Music;
+
+    WavePlaylist() { Music.WaveList = &List; }
+    void WriteTrack(int32_t track, const std::vector<uint8_t>& bytes)
+    {
+        Folder.Write(WavePlaylistTrackPath(track), bytes);
+    }
+    // Tracks 0 to 6, track i lasting (i + 1) * 100 ms.
+    void WriteSevenTracks()
+    {
+        for (int32_t i = 0; i < 7; ++i)
+            WriteTrack(i, ToneWav((i + 1) * 100));
+    }
+    const TFakeSoundLibrary::Channel& ChannelOf(int32_t track) { return Library.At(List.Items[size_t(track)].Channel); }
+};
+
+} // namespace
+
+TEST(WavePlaylistFiles, TracksAreNumberedFromOneWithTwoDigits)
+{
+    EXPECT_EQ(WavePlaylistTrackPath(0), "zelSound\\music\\_back_01.wav");
+    EXPECT_EQ(WavePlaylistTrackPath(6), "zelSound\\music\\_back_07.wav");
+    EXPECT_EQ(WavePlaylistTrackPath(9), "zelSound\\music\\_back_10.wav");
+}
+
+TEST(WavePlaylistFiles, LengthIsTheDataOverTheAverageByteRate)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t ms;
+    } cases[] = {
+        {"ten seconds of tone", ToneWav(10000), 10000},
+        {"1.5 ms rounds up", WaveBytes().Format(2000).Data(3).Bytes(), 2},
+        {"2.5 ms rounds to even", WaveBytes().Format(2000).Data(5).Bytes(), 2},
+        {"no byte rate", WaveBytes().Format(0).Data(4).Bytes(), 0},
+        {"longer format, odd chunk padded before the data",
+         WaveBytes().Format(1000, 18).Chunk("LIST", 3, 4).Data(1000).Bytes(), 1000},
+    };
+    for (auto& c : cases) {
+        Stream in(c.bytes);
+        EXPECT_EQ(WavePlaylistReadLength(in), c.ms) << c.what;
+    }
+}
+
+TEST(WavePlaylistFiles, DamagedWavesAreRefused)
+{
+    std::vector<uint8_t> notRiff = ToneWav(10);
+    notRiff[0] = 'X';
+    std::vector<uint8_t> notWave = ToneWav(10);
+    notWave[8] = 'X';
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"not RIFF", notRiff},
+        {"not WAVE", notWave},
+        {"header only", WaveBytes().Bytes()},
+        {"data before its format", WaveBytes().Data(4).Format(1000).Bytes()},
+        {"format too short", WaveBytes().Format(1000, 10).Data(4).Bytes()},
+        {"data larger than the file", WaveBytes().Format(1000).Chunk("data", 0xFFFFFFF0u, 8).Bytes()},
+        {"chunk past the end", WaveBytes().Format(1000).Chunk("LIST", 0x7FFFFFFFu, 2).Bytes()},
+    };
+    for (auto& c : cases) {
+        Stream in(c.bytes);
+        EXPECT_THROW(WavePlaylistReadLength(in), ReadError) << c.what;
+    }
+}
+
+TEST_F(WavePlaylist, LoadingFillsTheListAndLeavesThePlaylistOff)
+{
+    WriteSevenTracks();
+    Music.PlaylistOn = true;
+    Music.CurrentTrack = 5;
+    WavePlaylistLoad(Music, 7);
+    EXPECT_FALSE(Music.PlaylistOn);
+    EXPECT_EQ(Music.CurrentTrack, 0);
+    EXPECT_EQ(Music.TrackLengths, (std::vector<int32_t>{100, 200, 300, 400, 500, 600, 700}));
+    ASSERT_EQ(List.Count, 7);
+    ASSERT_EQ(Library.Loaded.size(), 7u);
+    EXPECT_EQ(Library.Loaded[0], "zelSound\\music\\_back_01.wav");
+    EXPECT_EQ(Library.Loaded[6], "zelSound\\music\\_back_07.wav");
+
+    // Loading again replaces the tracks instead of adding to them.
+    Music.PlaylistOn = true;
+    WavePlaylistPlayTrack(Music, 0);
+    const int32_t channel = List.Items[0].Channel;
+    WavePlaylistLoad(Music, 7);
+    EXPECT_EQ(List.Count, 7);
+    EXPECT_EQ(List.Items.size(), 7u);
+    EXPECT_EQ(Library.Unloaded.size(), 7u);
+    EXPECT_EQ(Library.ChannelStatus(channel), 0);
+    EXPECT_EQ(Music.TrackLengths.size(), 7u);
+}
+
+TEST_F(WavePlaylist, AMissingOrDamagedTrackStopsLoadingAfterTheGoodOnes)
+{
+    WriteSevenTracks();
+    // Track 3 is cut off inside its data: refused before the library sees it.
+    WriteTrack(3, WaveBytes().Format(1000).Chunk("data", 100000, 10).Bytes());
+    EXPECT_THROW(WavePlaylistLoad(Music, 7), ReadError);
+    EXPECT_EQ(List.Count, 3);
+    EXPECT_EQ(Library.Loaded.size(), 3u);
+
+    WriteTrack(3, ToneWav(100));
+    std::filesystem::remove(Folder.Path / "zelSound/music/_back_05.wav");
+    EXPECT_THROW(WavePlaylistLoad(Music, 7), FileOpenError);
+    EXPECT_EQ(List.Count, 4);
+    EXPECT_EQ(Music.TrackLengths.size(), 7u);
+    EXPECT_EQ(Music.TrackLengths[4], 0);
+
+    // The tracks that did load play as usual.
+    Music.PlaylistOn = true;
+    Music.CurrentTrack = 3;
+    WavePlaylistPlayTrack(Music, 3);
+    EXPECT_EQ(Music.CurrentLength, 100);
+}
+
+TEST_F(WavePlaylist, PlayingStartsOneTrackOnceAtItsVolume)
+{
+    WriteSevenTracks();
+    WavePlaylistLoad(Music, 7);
+
+    // Off: nothing plays.
+    WavePlaylistPlayTrack(Music, 2);
+    EXPECT_EQ(Library.Channels.size(), 0u);
+    EXPECT_EQ(Music.CurrentLength, 0);
+
+    Music.PlaylistOn = true;
+    WavePlaylistPlayTrack(Music, 2);
+    EXPECT_EQ(Music.CurrentTrack, 2);
+    EXPECT_EQ(Music.CurrentLength, 300);
+    EXPECT_EQ(List.Items[2].Volume, -1600);
+    const auto& first = ChannelOf(2);
+    EXPECT_EQ(first.Sample, List.Items[2].Sample);
+    EXPECT_TRUE(first.Started);
+    EXPECT_FALSE(first.Loop);
+    EXPECT_EQ(first.Volumes, std::vector<int32_t>{16}); // 16 dB down is a sixth of the amplitude
+
+    // The next track takes over alone.
+    const int32_t firstChannel = List.Items[2].Channel;
+    WavePlaylistPlayTrack(Music, 5);
+    EXPECT_EQ(Library.Playing(), 1);
+    EXPECT_EQ(Library.ChannelStatus(firstChannel), 0);
+    EXPECT_EQ(Library.ChannelStatus(List.Items[5].Channel), 1);
+    EXPECT_EQ(Music.CurrentLength, 600);
+
+    // A track outside the list touches nothing.
+    for (const int32_t bad : {-1, 7, 1000}) {
+        WavePlaylistPlayTrack(Music, bad);
+        EXPECT_EQ(Music.CurrentTrack, 5) << bad;
+        EXPECT_EQ(Library.Playing(), 1) << bad;
+    }
+}
+
+TEST_F(WavePlaylist, OnWithoutTracksPlaysNothingAndKeepsTheLength)
+{
+    Music.PlaylistOn = true;
+    Music.CurrentLength = 1234;
+    WavePlaylistPlayTrack(Music, 0);
+    EXPECT_EQ(Music.CurrentLength, 1234);
+    EXPECT_TRUE(Library.Channels.empty());
+
+    TBackMusic unbound;
+    unbound.PlaylistOn = true;
+    WavePlaylistLoad(unbound, 7);
+    WavePlaylistPlayTrack(unbound, 0);
+    WavePlaylistStop(unbound);
+    EXPECT_EQ(WavePlaylistCount(unbound), 0);
+}
+
+TEST_F(WavePlaylist, StoppingSilencesTheTracksOnlyWhileOn)
+{
+    WriteSevenTracks();
+    WavePlaylistLoad(Music, 7);
+    Music.PlaylistOn = true;
+    WavePlaylistPlayTrack(Music, 1);
+    const int32_t channel = List.Items[1].Channel;
+
+    // Switched off by a script without stopping: a stop then changes nothing.
+    Music.PlaylistOn = false;
+    WavePlaylistStop(Music);
+    EXPECT_EQ(Library.ChannelStatus(channel), 1);
+    EXPECT_FALSE(Music.PlaylistOn);
+
+    Music.PlaylistOn = true;
+    WavePlaylistStop(Music);
+    EXPECT_EQ(Library.ChannelStatus(channel), 0);
+    EXPECT_FALSE(Music.PlaylistOn);
+    EXPECT_EQ(Music.CurrentTrack, 1);
+}
+
+TEST_F(WavePlaylist, TheShellsMusicTimerStepsThroughTheLoadedTracks)
+{
+    Folder.WriteStartFiles();
+    WriteSevenTracks();
+    FakeFormHost host;
+    TSceneViewer viewer{true, true};
+    auto game = std::make_unique<TzelGame>();
+    game->Scene.Sound.Library = &Library;
+    ShellInit(*game, host, viewer);
+    TBackMusic& music = game->Scene.BackMusic;
+    ASSERT_EQ(music.WaveList, &game->WaveList);
+    EXPECT_EQ(game->WaveList.Library, &Library);
+
+    WavePlaylistLoad(music, 7);
+    music.PlaylistOn = true;
+    music.CurrentTrack = 3;
+    ShellMusicTimerTick(*game);
+    EXPECT_EQ(music.CurrentTrack, 5);
+    EXPECT_EQ(game->MusicTimer.Interval, 600 + 10000);
+    const int32_t channel = game->WaveList.Items[5].Channel;
+    EXPECT_EQ(Library.ChannelStatus(channel), 1);
+
+    // Past the last track it starts over at the first.
+    ShellMusicTimerTick(*game);
+    EXPECT_EQ(music.CurrentTrack, 0);
+    EXPECT_EQ(game->MusicTimer.Interval, 100 + 10000);
+    EXPECT_EQ(Library.ChannelStatus(channel), 0);
+    EXPECT_EQ(Library.ChannelStatus(game->WaveList.Items[0].Channel), 1);
+}
+
+TEST(WavePlaylistOpenAL, ATrackIsHeardAtASixthOfItsLevel)
+{
+    TGameFolder folder;
+    constexpr int kRate = TOpenALSoundLibrary::kRate;
+    folder.Write(WavePlaylistTrackPath(0), WriteWav(MakeTone(1000, 441, 0.5f, kRate), 1, kRate));
+    TOpenALSoundLibrary lib{TSoundOutput::Loopback};
+    lib.Init();
+    TWaveList list{&lib, {}, 0};
+    TBackMusic music;
+    music.WaveList = &list;
+    WavePlaylistLoad(music, 1);
+    EXPECT_EQ(music.TrackLengths, std::vector<int32_t>{1000});
+    music.PlaylistOn = true;
+    WavePlaylistPlayTrack(music, 0);
+
+    const std::vector<float> mix = lib.Render(kRate / 10);
+    double sum = 0;
+    for (size_t i = 0; i < mix.size(); i += 2)
+        sum += double(mix[i]) * mix[i];
+    const double rms = std::sqrt(sum / double(mix.size() / 2));
+    EXPECT_NEAR(rms, 0.16 * 0.5 / std::sqrt(2.0), 0.01);
+
+    WavePlaylistStop(music);
+    EXPECT_EQ(lib.ChannelStatus(list.Items[0].Channel), 0);
+}
