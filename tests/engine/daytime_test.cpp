@@ -1,4 +1,5 @@
 #include "objects_fixture.h"
+#include "tests/sound/fake_sound_library.h"
 
 #include "game/engine/dayTime.h"
 #include "game/platform/scenegraph.h"
@@ -276,4 +277,24 @@ TEST(DayTime, SceneClearDropsTracksAndStartsTheCycle)
     SceneClear(f.Scene);
     EXPECT_EQ(f.Scene.DayTime.TrackCount, 0);
     EXPECT_EQ(f.Scene.DayTime.Time, 0.4f); // the time of day runs on across scenes
+}
+
+TEST(DayTime, GameTickSetsTheDayNightSoundsWhileThereIsAPlayer)
+{
+    ObjectsFixture f;
+    TFakeSoundLibrary lib;
+    f.Scene.Sound.Library = &lib;
+    const int32_t channel = lib.SamplePlay(1, true, true);
+    TzelSoundSlot& slot = f.Scene.Sound.Slots[0];
+    slot.Channel = channel;
+    slot.DayNight = true;
+    f.Scene.DayTime.Time = 0.35f; // day level 0.25
+
+    SceneTickGame(f.Scene, 0.01f);
+    EXPECT_TRUE(lib.At(channel).Volumes.empty()); // no player: the sounds are left alone
+
+    f.AddPlayer(100, 100);
+    SceneTickGame(f.Scene, 0.01f);
+    ASSERT_FALSE(lib.At(channel).Volumes.empty());
+    EXPECT_EQ(lib.At(channel).Volume, 25);
 }
