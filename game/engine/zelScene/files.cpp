@@ -102,7 +102,7 @@ void SceneClear(TzelScene& scene)
     SceneClearObjects(scene);
     ScriptClearFunctions(scene);
     scene.Player = -1;
-    // Later: DayTimeClearTracks (DayTime)
+    DayTimeClearTracks(scene.DayTime);
 }
 
 void SceneResetState(TzelScene& scene)

@@ -144,7 +144,7 @@ void SceneTickGame(TzelScene& scene, float dt)
             const TzelObject& player = scene.Objects[size_t(scene.Player)];
             SoundUpdatePositional(scene.Sound, player.Props[1], player.Props[2]);
         }
-        // Later: SoundUpdateDayNight (Sound, nearest integer of DayTimeDayLevel (DayTime) * 100)
+        SoundUpdateDayNight(scene.Sound, SceneRoundToInt(DayTimeDayLevel(scene.DayTime) * 100));
     } else {
         // Without a player the wait still runs down, so scripts waiting on a timer go on.
         scene.Wait -= dt;
@@ -172,6 +172,10 @@ void SceneTickDayTime(TzelScene& scene, float dt)
 {
     if (!scene.DayTime.Enabled)
         return;
-    // Later: DayTimeUpdate (DayTime, library 1, dt)
-    // Later: when SunObject >= 0, its x := DayTimeSunX (DayTime), its y := DayTimeSunY (DayTime)
+    DayTimeUpdate(scene.DayTime, scene.Library1, dt);
+    if (ObjectValid(scene, scene.SunObject)) {
+        TzelObject& sun = scene.Objects[size_t(scene.SunObject)];
+        sun.Props[kPropX] = DayTimeSunX(scene.DayTime);
+        sun.Props[kPropY] = DayTimeSunY(scene.DayTime);
+    }
 }
