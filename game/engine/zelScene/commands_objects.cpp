@@ -21,11 +21,6 @@ bool ValidProperty(int64_t k)
     return k >= 0 && k < kObjectProps;
 }
 
-int32_t RoundToInt(float v)
-{
-    return int32_t(std::nearbyint(v));
-}
-
 // Commands 51, 60 and 61 take their values from A3 on; the record has room for seven of them.
 template <typename Step>
 void ForEachProperty(const TzelCommand& c, Step step)
@@ -175,8 +170,8 @@ void PlaceAtRandom(TzelScene& scene, const TzelCommand& c, float)
     float bx = 0;
     float by = 0;
     if (const TzelObject* base = FindObject(scene, c.S2())) {
-        bx = float(RoundToInt(base->Props[kPropX]));
-        by = float(RoundToInt(base->Props[kPropY]));
+        bx = float(SceneRoundToInt(base->Props[kPropX]));
+        by = float(SceneRoundToInt(base->Props[kPropY]));
     }
     const int32_t rx = ScriptRandom(c.A3()); // the draw for x first
     const int32_t ry = ScriptRandom(c.A4());
@@ -192,7 +187,7 @@ void PropertyToVariable(TzelScene& scene, const TzelCommand& c, float)
 {
     const TzelObject* object = FindObject(scene, c.S1());
     if (object != nullptr && ScriptVarIndexValid(c.A1()) && ValidProperty(c.A2()))
-        scene.Vars[size_t(c.A1())] = RoundToInt(object->Props[size_t(c.A2())]);
+        scene.Vars[size_t(c.A1())] = SceneRoundToInt(object->Props[size_t(c.A2())]);
 }
 
 void VariableToProperty(TzelScene& scene, const TzelCommand& c, float)

@@ -131,6 +131,19 @@ void CommandReplacePack(TzelScene& scene, const TzelCommand& c, float)
         PackBuildMaterials(pack, *library);
 }
 
+// Scenes whose start functions switch to each other at once would load one another until the
+// stack runs out. Past this nesting the switch is left to the next tick's transition, as a plain
+// one is.
+constexpr int32_t kMaxInstantSwitches = 8;
+
+struct SwitchLevel {
+    explicit SwitchLevel(TzelScene& scene) : Scene(scene) { ++Scene.SwitchDepth; }
+    ~SwitchLevel() { --Scene.SwitchDepth; }
+    SwitchLevel(const SwitchLevel&) = delete;
+    SwitchLevel& operator=(const SwitchLevel&) = delete;
+    TzelScene& Scene;
+};
+
 void CommandSwitchScene(TzelScene& scene, const TzelCommand& c, float)
 {
     if (c.A1() == -1) {
@@ -146,9 +159,10 @@ void CommandSwitchScene(TzelScene& scene, const TzelCommand& c, float)
     scene.FadeIn = false;
     scene.SwitchDelay = 1;
     scene.SceneName.Set(c.S1());
-    if (c.A2() == 1) {
+    if (c.A2() == 1 && scene.SwitchDepth < kMaxInstantSwitches) {
         // The load resets the switch state and the name it is handed may be overwritten on the way.
         const std::string name = scene.SceneName.Str();
+        const SwitchLevel level(scene);
         SceneClear(scene);
         SceneLoad(scene, name);
     }

@@ -102,7 +102,7 @@ void CursorUpdate(TzelScene& scene)
         if (scene.WalkMarker != nullptr)
             scene.WalkMarker->Visible = false;
     } else {
-        PlaceWalkMarker(scene, mouse, int32_t(std::nearbyint(scene.ScrollX)));
+        PlaceWalkMarker(scene, mouse, SceneRoundToInt(scene.ScrollX));
     }
     if (scene.DraggedObject >= 0 && scene.Cursor != nullptr) {
         // The object's ground point goes to the mouse as it is, without the scroll.

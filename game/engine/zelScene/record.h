@@ -137,6 +137,7 @@ struct TzelScene {
     bool StopRequest = false;
     int32_t CallDepth = 0;
     int32_t ChainCalls = 0;
+    int32_t SwitchDepth = 0; // instant scene switches nested in one another
 
     // Perspective bands and the current walk speed.
     TScaleBandY ScaleBandY;

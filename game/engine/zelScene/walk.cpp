@@ -159,7 +159,7 @@ void WalkApplyPerspective(TzelScene& scene)
         else if (y >= float(band.Y2))
             scene.ScaleY = band.Scale2;
         else
-            scene.ScaleY = Lerp(band.Scale1, band.Scale2, (y - float(band.Y1)) / float(band.Y2 - band.Y1));
+            scene.ScaleY = Lerp(band.Scale1, band.Scale2, (y - float(band.Y1)) / float(int64_t(band.Y2) - band.Y1));
     }
     scene.ScaleX = 1;
     if (scene.ScaleBandXOn) {
@@ -172,7 +172,7 @@ void WalkApplyPerspective(TzelScene& scene)
             scene.ScaleX = scene.BandScale[1];
             p[kPropRotation] = scene.BandRotation[1];
         } else {
-            const float t = (x - float(band.X1)) / float(band.X2 - band.X1);
+            const float t = (x - float(band.X1)) / float(int64_t(band.X2) - band.X1);
             scene.ScaleX = Lerp(scene.BandScale[0], scene.BandScale[1], t);
             p[kPropRotation] = Lerp(scene.BandRotation[0], scene.BandRotation[1], t);
         }
