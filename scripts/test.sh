@@ -21,7 +21,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=
 cmake --build build-asan -j "$jobs"
 # The end-to-end runs start the whole program under a virtual X server; they ran above, and the
 # sanitized program is too slow for their timing.
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Mesa's software rasteriser draws on the calling thread here: fewer threads for the leak checker to
+# stop at exit on a busy machine.
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LP_NUM_THREADS=0 \
     LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp" ctest --output-on-failure -j "$jobs" -E '^GameE2E\.')
 
 shopt -s nullglob
