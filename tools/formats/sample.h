@@ -2,10 +2,16 @@
 // The parts of the bundled sample game folder, one writer per topic.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 struct SceneFile;
 struct TVkpFile;
+
+// Writes the bytes to path, making the folders on the way.
+void SampleWriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 void WriteSamplePacks(const std::string& folder);
 void WriteSampleScene(const std::string& folder);

@@ -79,12 +79,6 @@ TzelCommand SetVariable(int32_t var, int32_t value) { return ScriptCommand(18, {
 
 constexpr int32_t kTalkStage = 20; // how far the conversation with the stranger has come
 
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 } // namespace
 
 void WriteSampleInventory(const std::string& folder)
@@ -93,7 +87,7 @@ void WriteSampleInventory(const std::string& folder)
         Utf8ToCp1251("Pocket watch"), Utf8ToCp1251("Brass key"),  Utf8ToCp1251("Length of rope"),
         Utf8ToCp1251("Key on a rope"), Utf8ToCp1251("Silver coin"), Utf8ToCp1251("Sealed letter"),
     };
-    WriteFile(std::filesystem::path(folder) / "caption.inv", CaptionFileBytes(captions));
+    SampleWriteFile(std::filesystem::path(folder) / "caption.inv", CaptionFileBytes(captions));
 
     // A cut scene: the player has no control for five seconds, then the start scene returns; Esc
     // skips straight back.
@@ -107,7 +101,7 @@ void WriteSampleInventory(const std::string& folder)
                                                  ScriptCommand(15, {5000}),
                                                  ScriptCommand(50, {0}, {"init.zel"}),
                                              })};
-    WriteFile(std::filesystem::path(folder) / "SCENE" / "cutscene.zel", SceneFileWrite(cut));
+    SampleWriteFile(std::filesystem::path(folder) / "SCENE" / "cutscene.zel", SceneFileWrite(cut));
 }
 
 void SampleAddInventoryPictures(TVkpFile& pack)

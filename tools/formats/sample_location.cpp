@@ -118,13 +118,6 @@ SceneFile LocationScene()
     return scene;
 }
 
-void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 } // namespace
 
 std::vector<uint8_t> SampleLocationSceneFile() { return SceneFileWrite(LocationScene()); }
@@ -132,6 +125,6 @@ std::vector<uint8_t> SampleLocationSceneFile() { return SceneFileWrite(LocationS
 void WriteSampleLocation(const std::string& folder)
 {
     const std::filesystem::path root(folder);
-    WriteBytes(root / "SCENE" / "court.zel", SampleLocationSceneFile());
-    WriteBytes(root / "GFX" / "court.vkp", VkpWrite(LocationPack()));
+    SampleWriteFile(root / "SCENE" / "court.zel", SampleLocationSceneFile());
+    SampleWriteFile(root / "GFX" / "court.vkp", VkpWrite(LocationPack()));
 }

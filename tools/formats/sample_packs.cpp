@@ -100,13 +100,6 @@ TVkpEntry SampleTga(std::string_view name, const TImage& image, bool runLength)
     return e;
 }
 
-void SampleWriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 } // namespace
 
 void WriteSamplePacks(const std::string& folder)
@@ -143,4 +136,11 @@ void WriteSamplePacks(const std::string& folder)
         person.Tgas.push_back(std::move(walk));
     }
     SampleWriteFile(root / "GFX" / "person.vkp", VkpWrite(person));
+}
+
+void SampleWriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }

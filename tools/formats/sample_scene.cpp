@@ -77,9 +77,5 @@ void WriteSampleScene(const std::string& folder)
 
     WriteSampleLocation(folder);
 
-    const std::filesystem::path dir = std::filesystem::path(folder) / "SCENE";
-    std::filesystem::create_directories(dir);
-    const std::vector<uint8_t> bytes = SceneFileWrite(scene);
-    std::ofstream out(dir / "init.zel", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    SampleWriteFile(std::filesystem::path(folder) / "SCENE" / "init.zel", SceneFileWrite(scene));
 }

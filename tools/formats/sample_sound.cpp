@@ -12,13 +12,6 @@
 
 namespace {
 
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // A soft stereo chord of three tones with a slow swell, so that music fades can be heard.
 std::vector<float> Chord(int32_t ms, float root)
 {
@@ -55,7 +48,7 @@ void WriteSampleSound(const std::string& folder)
 {
     const std::filesystem::path root(folder);
     const auto ogg = [&](const std::string& name, const std::vector<float>& frames, int32_t channels) {
-        WriteFile(root / "SFX" / "OGG" / name, WriteOggVorbis(frames, channels, 44100));
+        SampleWriteFile(root / "SFX" / "OGG" / name, WriteOggVorbis(frames, channels, 44100));
     };
     ogg("door.ogg", Chirp(400, 900, 300), 1);
     ogg("drip.ogg", MakeTone(1500, 660, 0.3f), 1);
@@ -72,9 +65,9 @@ void WriteSampleSound(const std::string& folder)
     comments[1] = Utf8ToCp1251("Добрый вечер! Я давно ждал вас у этой двери.");
     comments[2] = Utf8ToCp1251("Вы не видели здесь старый ключ с красной лентой?");
     comments[3] = Utf8ToCp1251("До встречи. Берегите себя в дороге.");
-    WriteFile(root / "SFX" / "Comments" / "comments.dat", WriteSubtitleTable(comments));
+    SampleWriteFile(root / "SFX" / "Comments" / "comments.dat", WriteSubtitleTable(comments));
 
-    WriteFile(root / "SFX" / "start.bnk",
+    SampleWriteFile(root / "SFX" / "start.bnk",
               WriteSoundBank({{"door", false, "door.ogg", 0},
                               {"drip", true, "drip.ogg", 0},
                               {"crickets", true, "crickets.ogg", 0},
