@@ -219,7 +219,9 @@ protected:
     void SetUp() override
     {
         saved_ = std::filesystem::current_path();
-        folder_ = std::filesystem::path(testing::TempDir()) / "pack_file_test";
+        // One folder per test: CTest runs the tests of this fixture side by side.
+        folder_ = std::filesystem::path(testing::TempDir()) /
+                  ("pack_file_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "GFX");
         std::filesystem::current_path(folder_);
