@@ -178,24 +178,24 @@ namespace {
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
+} // namespace
 
-[[noreturn]] void ThrowOpenError(std::string_view gamePath)
+void GameFileThrowOpenError(std::string_view gamePath)
 {
     throw FileOpenError("Cannot open file \"" + Cp1251ToUtf8(gamePath) + "\". No such file or directory");
 }
-} // namespace
 
 Stream GameFileRead(std::string_view gamePath)
 {
     const std::optional<std::string> path = GameResolvePath(gamePath);
     if (!path)
-        ThrowOpenError(gamePath);
+        GameFileThrowOpenError(gamePath);
     struct stat st {};
     if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        ThrowOpenError(gamePath);
+        GameFileThrowOpenError(gamePath);
     const std::unique_ptr<FILE, FileCloser> f(std::fopen(path->c_str(), "rb"));
     if (!f)
-        ThrowOpenError(gamePath);
+        GameFileThrowOpenError(gamePath);
     std::vector<uint8_t> bytes;
     uint8_t buf[65536];
     size_t n = 0;
@@ -208,11 +208,11 @@ void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes)
 {
     const std::optional<std::string> path = GameResolvePath(gamePath);
     if (!path)
-        ThrowOpenError(gamePath);
+        GameFileThrowOpenError(gamePath);
     const std::string temp = *path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
-        ThrowOpenError(gamePath);
+        GameFileThrowOpenError(gamePath);
     size_t done = 0;
     bool ok = true;
     while (done < bytes.size()) {

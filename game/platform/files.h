@@ -26,6 +26,9 @@ bool GameFileExists(std::string_view gamePath);
 
 // Reads the whole file into a stream; raises FileOpenError when it cannot be opened.
 Stream GameFileRead(std::string_view gamePath);
+// Raises the FileOpenError that a file which cannot be opened gives; readers that refuse a damaged
+// file whole raise it too, so the player sees one message for both.
+[[noreturn]] void GameFileThrowOpenError(std::string_view gamePath);
 
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over the
 // target, so that a crash never leaves a half-written file in the old one's place. Raises

@@ -22,3 +22,11 @@ void SampleAddInventoryPictures(TVkpFile& pack);
 void SampleAddInventoryScript(SceneFile& scene);
 void WriteSampleLocation(const std::string& folder);
 void WriteSampleSound(const std::string& folder);
+// The page-slide frame's pictures of the interface pack: bars, main picture, shadows, page edge.
+void SampleAddFramePictures(TVkpFile& pack);
+// The sketch pictures of the courtyard's pack.
+void SampleAddSketchPictures(TVkpFile& pack);
+// The start scene's key that plays the sample sketch sequence.
+void SampleAddSketchScript(SceneFile& scene);
+std::vector<uint8_t> SampleSketchFile();
+void WriteSampleSketches(const std::string& folder);

@@ -61,6 +61,7 @@ TVkpFile LocationPack()
     pack.Tgas.push_back(Entry("chest_shut", BoxPicture(80, 60, {120, 70, 30, 255}, {50, 30, 10, 255})));
     pack.Tgas.push_back(Entry("chest_open", BoxPicture(80, 60, {200, 160, 60, 255}, {50, 30, 10, 255})));
     pack.Tgas.push_back(Entry("leaves", BoxPicture(200, 160, {30, 120, 40, 200}, {20, 60, 20, 255})));
+    SampleAddSketchPictures(pack);
     return pack;
 }
 

@@ -117,6 +117,7 @@ void WriteSamplePacks(const std::string& folder)
         system.Tgas.push_back(std::move(feet));
     }
     system.Tgas.push_back(SampleTga("subpanel", SamplePanel(), true));
+    SampleAddFramePictures(system);
     TVkpEntry fnt = SampleTga("fnt1", font.Texture, true);
     fnt.Settings.MinNearest = true;
     system.Tgas.push_back(std::move(fnt));

@@ -70,6 +70,7 @@ void WriteSampleScene(const std::string& folder)
     };
 
     SampleAddInventoryScript(scene);
+    SampleAddSketchScript(scene);
 
     // The left edge leads into the courtyard.
     scene.Functions.push_back(ScriptFunction("to courtyard", {ScriptCommand(50, {0}, {"court.zel"})}));

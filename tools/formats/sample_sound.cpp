@@ -56,15 +56,18 @@ void WriteSampleSound(const std::string& folder)
     ogg("voice_greet.ogg", MakeTone(2200, 220, 0.35f), 1);
     ogg("voice_ask.ogg", MakeTone(1800, 247, 0.35f), 1);
     ogg("voice_bye.ogg", MakeTone(1500, 196, 0.35f), 1);
+    ogg("voice_sketch.ogg", MakeTone(2000, 262, 0.35f), 1);
+    ogg("page.ogg", Chirp(150, 1200, 600), 1);
     ogg("music_day1.ogg", Chord(12000, 220), 2);
     ogg("music_day2.ogg", Chord(12000, 196), 2);
     ogg("music_menu.ogg", Chord(10000, 165), 2);
 
     // Subtitles, entry 0 left empty: it stands for "no subtitle".
-    std::vector<std::string> comments(4);
+    std::vector<std::string> comments(5);
     comments[1] = Utf8ToCp1251("Добрый вечер! Я давно ждал вас у этой двери.");
     comments[2] = Utf8ToCp1251("Вы не видели здесь старый ключ с красной лентой?");
     comments[3] = Utf8ToCp1251("До встречи. Берегите себя в дороге.");
+    comments[4] = Utf8ToCp1251("Так начиналась эта история: старый двор, сундук и лампа.");
     SampleWriteFile(root / "SFX" / "Comments" / "comments.dat", WriteSubtitleTable(comments));
 
     SampleWriteFile(root / "SFX" / "start.bnk",
@@ -73,6 +76,9 @@ void WriteSampleSound(const std::string& folder)
                               {"crickets", true, "crickets.ogg", 0},
                               {"greet", false, "voice_greet.ogg", 1},
                               {"ask", false, "voice_ask.ogg", 2},
-                              {"bye", false, "voice_bye.ogg", 3}},
+                              {"bye", false, "voice_bye.ogg", 3},
+                              // The page sound after each sketch and the sketch sequence's voice line.
+                              {"00_esk", false, "page.ogg", 0},
+                              {"sketch_voice", false, "voice_sketch.ogg", 4}},
                              {{"talk", false, {3, 4, 5}}}));
 }
