@@ -5,6 +5,7 @@
 #include "overlays.h"
 #include "record.h"
 #include "script.h"
+#include "sketches.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void CmdCloseUp(TzelScene& scene, const TzelCommand& c)
     }
 }
 
-void CmdOverlays(TzelScene& scene, const TzelCommand& c, float)
+void CmdOverlays(TzelScene& scene, const TzelCommand& c, float dt)
 {
     TInventory& inv = scene.Inventory;
     switch (c.A1()) {
@@ -136,7 +137,7 @@ void CmdOverlays(TzelScene& scene, const TzelCommand& c, float)
         CmdLayerPicture(scene, c);
         break;
     case 5:
-        // Sketch sequence start: the sketch half goes here.
+        SketchSequenceStart(scene, c.S1(), c.A2(), dt);
         break;
     case 6:
         CloseUpAdd(scene);
@@ -151,7 +152,7 @@ void CmdOverlays(TzelScene& scene, const TzelCommand& c, float)
         CmdCloseUp(scene, c);
         break;
     case 14:
-        // A second overlay frame: the sketch half goes here.
+        OverlayFrameBuild(scene);
         break;
     case 15:
         if (TSceneNode* root = scene.GameLayers[1].Root)

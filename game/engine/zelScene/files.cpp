@@ -92,7 +92,7 @@ void SceneLoad(TzelScene& scene, std::string_view name)
     WalkApplyPerspective(scene);
     CameraFollow(scene, -1);
     SceneSortLayer(scene);
-    // Later: SketchManagerSetMaterialLibrary (Sketches, library 1)
+    SketchManagerSetMaterialLibrary(scene.Sketches, scene.Library1);
     scene.FadeTime = 1;
     scene.FadeIn = true;
 }

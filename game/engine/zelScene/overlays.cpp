@@ -2,11 +2,49 @@
 
 #include "cursor.h"
 #include "record.h"
+#include "sketches.h"
+
+#include <iterator>
 
 namespace {
 
 // Indexes of the frame's pictures in layer 1.
 enum : int32_t { kFrameMain = 2, kFrameFollowerA = 3, kFrameFollowerB = 4, kFrameCover = 5, kFrameEdge = 6 };
+
+struct TFramePicture {
+    const char* Material;
+    float X, Y, Width, Height;
+};
+
+constexpr TFramePicture kFrame[] = {
+    {"mbl_bgr2", 512, 12, 1024, 64},   // top bar
+    {"mbl_bgr3", 512, 588, 1024, 64},  // bottom bar
+    {"mbl_bgr1", 400, 300, 800, 512},  // main picture
+    {"mbl_shad_01", 382, 18, 836, 52}, // follower A
+    {"mbl_shad_02", 382, 582, 836, 52}, // follower B
+    {"absblack", 800, 300, 128, 512},  // cover
+    {"locpa_01", 800, 300, 153, 610},  // page edge
+};
+constexpr int32_t kFramePictures = int32_t(std::size(kFrame));
+
+// Frame picture i: added by the first build; a rebuild puts the first build's picture back as the
+// build leaves it, so that rebuilding the frame never leaves pictures behind in the scene graph.
+void FramePicture(TzelGameLayer& layer, int32_t i, bool rebuild)
+{
+    const TFramePicture& p = kFrame[i];
+    if (!rebuild) {
+        LayerAddSprite(layer, p.Material, p.X, p.Y, p.Width, p.Height);
+        return;
+    }
+    TSceneNode& picture = *layer.Sprites[size_t(i)];
+    picture.Library = layer.Library;
+    picture.MaterialName = p.Material;
+    picture.X = p.X;
+    picture.Y = p.Y;
+    picture.Width = p.Width;
+    picture.Height = p.Height;
+    picture.Visible = true;
+}
 
 bool LeftButtonDown(TzelScene& scene) { return scene.Input != nullptr && InputKeyTest(*scene.Input, VK_LBUTTON); }
 
@@ -39,19 +77,23 @@ void OverlayLayerCreate(TzelScene& scene, TSceneNode& parent)
 void OverlayFrameBuild(TzelScene& scene)
 {
     TzelGameLayer& layer = scene.GameLayers[1];
-    LayerAddSprite(layer, "mbl_bgr2", 512, 12, 1024, 64);
-    LayerAddSprite(layer, "mbl_bgr3", 512, 588, 1024, 64);
-    LayerAddSprite(layer, "mbl_bgr1", 400, 300, 800, 512);
+    // The layer's first pictures are the frame once it has been built: scene creation builds it
+    // before any script can add to the layer.
+    const bool rebuild = layer.SpriteCount() >= kFramePictures;
+    FramePicture(layer, 0, rebuild);
+    FramePicture(layer, 1, rebuild);
+    FramePicture(layer, kFrameMain, rebuild);
     LayerSetMain(layer, kFrameMain);
-    LayerAddSprite(layer, "mbl_shad_01", 382, 18, 836, 52);
+    FramePicture(layer, kFrameFollowerA, rebuild);
     LayerSetFollowerA(layer, kFrameFollowerA);
-    LayerAddSprite(layer, "mbl_shad_02", 382, 582, 836, 52);
+    FramePicture(layer, kFrameFollowerB, rebuild);
     LayerSetFollowerB(layer, kFrameFollowerB);
-    // Sketch pictures: SketchManagerInit (Sketches, layer root, library 1) goes here, between the
-    // shadow strips and the cover.
-    LayerAddSprite(layer, "absblack", 800, 300, 128, 512);
+    // The sketches draw over the main picture and under the cover and the page edge.
+    if (layer.Root != nullptr)
+        SketchManagerInit(scene.Sketches, *layer.Root, scene.Library1);
+    FramePicture(layer, kFrameCover, rebuild);
     LayerSetCover(layer, kFrameCover);
-    LayerAddSprite(layer, "locpa_01", 800, 300, 153, 610);
+    FramePicture(layer, kFrameEdge, rebuild);
     LayerSetEdge(layer, kFrameEdge);
     if (layer.Root != nullptr)
         layer.Root->Visible = false;
@@ -62,13 +104,17 @@ void OverlayTick(TzelScene& scene, float dt)
     // 1. Slides.
     LayerUpdate(scene.GameLayers[0], dt);
     LayerUpdate(scene.GameLayers[1], dt);
-    // 2. Frame closed (JustClosed): the sketch half goes here.
-    // 3. Sketch sequence: the sketch half goes here.
+    // 2. The frame has closed behind a sketch sequence.
+    if (scene.GameLayers[1].JustClosed)
+        SketchSequenceFrameClosed(scene, dt);
+    // 3. A sketch sequence plays while the frame stands open.
+    if (!scene.GameLayers[1].Running && scene.Sketches.Current >= 0)
+        SketchSequenceTick(scene, dt);
     // 4. Close-up views.
     TickCloseUps(scene, dt);
     // 5. The screen is held by a view, by layer 1 while it slides or its cover fades, or by a
-    // running sketch sequence (the sketch half adds that term here).
-    scene.CloseUpActive = scene.CloseUpActive || scene.GameLayers[1].Running;
+    // running sketch sequence.
+    scene.CloseUpActive = scene.CloseUpActive || scene.GameLayers[1].Running || scene.Sketches.Current > -1;
     // 6. Nothing holds the screen: a cursor the sketch start hid comes back.
     if (!scene.CloseUpActive && scene.CursorHiddenBySketch) {
         if (scene.Cursor != nullptr)
