@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+// The display the game draws on: 800 x 600 screen pixels.
+constexpr float kScreenWidth = 800;
+
 constexpr int kTimerSlots = 20;
 constexpr int kVarCount = 1024;
 constexpr int kMaxWaypoints = 64;
