@@ -141,6 +141,9 @@ struct TzelScene {
     int32_t CallDepth = 0;
     int32_t ChainCalls = 0;
     int32_t SwitchDepth = 0; // instant scene switches nested in one another
+    // Grows with every scene reset: a loop that runs script functions stops when a function
+    // replaced the scene under it (a switch at once, a restored game).
+    uint32_t SceneSerial = 0;
 
     // Perspective bands and the current walk speed.
     TScaleBandY ScaleBandY;
