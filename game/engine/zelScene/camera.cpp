@@ -9,7 +9,7 @@
 
 namespace {
 
-float SceneWidth(const TzelScene& scene) { return float(scene.GridColumns) * float(kGridCell); }
+float SceneWidth(const TzelScene& scene) { return float(scene.GridColumns()) * float(kGridCell); }
 
 // Keeps a scroll within the scene: never past its right edge, and 0 for a scene narrower than the
 // screen.
@@ -38,7 +38,7 @@ bool CountdownEnded(float& value)
 void CameraApplyScroll(TzelScene& scene, float x)
 {
     scene.ScrollX = ClampScroll(scene, x);
-    for (int32_t i = 0; i < scene.ObjectCount; ++i)
+    for (int32_t i = 0; i < scene.ObjectCount(); ++i)
         ObjectUpdateSprite(scene, i);
     WalkApplyPerspective(scene);
 }
