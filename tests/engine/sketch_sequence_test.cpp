@@ -64,7 +64,7 @@ struct SketchSequence : ::testing::Test {
         ScriptAddFunction(scene, "start");
         scene.Functions.back() = ScriptFunction("start", {ScriptCommand(38, {15, 1}), ScriptCommand(38, {5, open}, {"seq"}),
                                                           ScriptCommand(18, {1, 1, 1})});
-        ScriptRunFunction(scene, scene.FunctionCount - 1, 0, kDt, false);
+        ScriptRunFunction(scene, scene.FunctionCount() - 1, 0, kDt, false);
     }
 
     void Tick(int n = 1)
@@ -96,7 +96,7 @@ TEST_F(SketchSequence, PlaysHoldsSpeaksHurriesClosesAndResumesTheScript)
     WriteSequence("");
     StartFromScript(0);
     EXPECT_FLOAT_EQ(scene.Wait, 0.001f);
-    EXPECT_EQ(scene.SuspendedFunction, scene.FunctionCount - 1);
+    EXPECT_EQ(scene.SuspendedFunction, scene.FunctionCount() - 1);
     EXPECT_FALSE(scene.Cursor->Visible);
     EXPECT_TRUE(scene.CursorHiddenBySketch);
     EXPECT_EQ(scene.Inventory.Slide, 1);

@@ -54,7 +54,6 @@ void SampleAddSketchScript(SceneFile& scene)
                                                            ScriptCommand(38, {5, 0}, {"intro.skt"}),
                                                        }));
     scene.Functions[0].Commands.push_back(ScriptCommand(20, {2}, {"sketch"}));
-    scene.Functions[0].CommandCount = int32_t(scene.Functions[0].Commands.size());
 }
 
 std::vector<uint8_t> SampleSketchFile()
