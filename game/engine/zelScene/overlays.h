@@ -8,8 +8,9 @@ struct TzelScene;
 
 // Sets up game layer 1 under parent with the interface library and builds its frame.
 void OverlayLayerCreate(TzelScene& scene, TSceneNode& parent);
-// Adds the frame's pictures to layer 1 and hides the layer. The roles go to the pictures at the
-// fixed indexes 2 to 6, so a second build only adds pictures.
+// Adds the frame's pictures and the sketch pictures to layer 1 and hides the layer; the roles go to
+// the pictures at the fixed indexes 2 to 6. A second build puts those pictures back as the first
+// build left them instead of adding more.
 void OverlayFrameBuild(TzelScene& scene);
 // Called while the menu is closed and no fade or scene switch is pending.
 void OverlayTick(TzelScene& scene, float dt);
