@@ -165,7 +165,7 @@ TEST_F(OverlayCommands, PlaylistLoadsSevenTracksStartsOnAndStops)
         Folder.Write("zelSound/music/_back_0" + std::to_string(k + 1) + ".wav",
                      WriteWav(MakeTone(100 * (k + 1), 400, 0.5f, 8000), 1, 8000));
     Run(35, {});
-    EXPECT_EQ(list.Count, 7);
+    EXPECT_EQ(list.Count(), 7);
     EXPECT_EQ(s.BackMusic.TrackLengths[6], 700);
     EXPECT_TRUE(s.BackMusic.PlaylistOn);
     EXPECT_GE(s.BackMusic.CurrentTrack, 0);
@@ -188,7 +188,7 @@ TEST_F(OverlayCommands, ScreenButtonsAndTheSlotFunction)
     Run(38, {1, 100, 50, 40, 20}, {"ok", "n", "h", "p", "press"});
     Run(38, {1, 300, 50, 40, 20}, {"ok", "n2", "h2", "p2", ""});
     Run(38, {1, 300, 50, 40, 20}, {"free", "n3", "h3", "p3", "missing"});
-    ASSERT_EQ(inv.ButtonCount, 2);
+    ASSERT_EQ(inv.ButtonCount(), 2);
     EXPECT_EQ(inv.Buttons[0].Function, 1);
     EXPECT_EQ(inv.Buttons[0].NormalMaterial, "n");
     EXPECT_EQ(inv.Buttons[0].PressedMaterial, "p");

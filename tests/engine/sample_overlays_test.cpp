@@ -80,7 +80,7 @@ TEST_F(SampleOverlays, SunTravelsItsArcAndThePlaylistPlays)
     EXPECT_NEAR(s.Objects[size_t(s.SunObject)].Props[kPropY], 60, 0.5);
     EXPECT_EQ(Library1.Materials[size_t(PackFindEntry(s.ObjectMaterials, "court_back"))].Diffuse.R, 1);
 
-    EXPECT_EQ(Tracks.Count, 7);
+    EXPECT_EQ(Tracks.Count(), 7);
     EXPECT_TRUE(s.BackMusic.PlaylistOn);
     EXPECT_GT(s.BackMusic.TrackLengths[0], 2500);
 }

@@ -100,7 +100,6 @@ void SampleAddOverlayScript(SceneFile& scene)
     auto at = std::find_if(start.begin(), start.end(), [](const TzelCommand& c) { return c.Opcode == 49; });
     at = at == start.end() ? start.begin() : at + 1;
     start.insert(at, {ScriptCommand(16, {0}, {"overlay setup"}), ScriptCommand(16, {0}, {"day setup"})});
-    scene.Functions[0].CommandCount = int32_t(start.size());
 }
 
 void WriteSamplePlaylist(const std::string& folder)
