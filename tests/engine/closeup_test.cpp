@@ -136,6 +136,13 @@ TEST(CloseUpRun, RunsToTheEndWithoutSuspendingAndIgnoresBadIndexes)
 
     CloseUpRunFunction(s, 0, 1, 3, 0.02f);
     EXPECT_EQ(s.Vars[1], 221);
+
+    // A function that adds views moves the list it runs from; the run goes on from the moved copy.
+    const TzelCommand add = ScriptCommand(38, {6});
+    CloseUpAddFunction(s.CloseUps[0], ScriptFunction("grow", {add, add, add, add, add, SetVar(2, 9)}));
+    CloseUpRunFunction(s, 0, 2, 0, 0.02f);
+    EXPECT_EQ(s.CloseUpCount(), 6);
+    EXPECT_EQ(s.Vars[2], 9);
 }
 
 namespace {
