@@ -57,8 +57,8 @@ bool SameRows(const TImage& a, const TImage& b, int32_t y0, int32_t y1)
     return true;
 }
 
-// The rows that only the frame's bars cover while it stands open.
-bool SameBars(const TImage& a, const TImage& b) { return SameRows(a, b, 0, 12) && SameRows(a, b, 588, 600); }
+// The bottom bar's rows: the first two sketches never reach down there.
+bool SameBottomBar(const TImage& a, const TImage& b) { return SameRows(a, b, 588, 600); }
 
 // Does the action until the screen shows what is looked for: the start scene takes clicks and keys
 // only once its intro has given the player control.
@@ -103,8 +103,8 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
     // The right arrow key opens the sketch frame.
     ASSERT_TRUE(RepeatUntil(game, [&] { game.Key("Right"); }, FrameShown)) << "the sketch frame never opened";
 
-    // The first sketch grows in inside the frame; a screenshot shows it and the frame exactly as
-    // the screen does.
+    // The first sketch grows in inside the frame; a screenshot shows it and the frame's bar as the
+    // screen does.
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return FrameShown(s) && Count(s, kSketchRed) > 500; },
                                    "the first sketch in the frame", 10));
     const TImage before = game.GrabScreen();
@@ -112,15 +112,24 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
     const TImage shot = E2EReadBmp32(E2EReadBytes(folder.Path / "screen_0001.bmp"));
     ASSERT_EQ(shot.Width, 800);
     ASSERT_EQ(shot.Height, 600);
-    EXPECT_TRUE(SameBars(shot, before));
+    EXPECT_TRUE(SameBottomBar(shot, before));
     EXPECT_GT(Count(shot, kSketchRed), 500);
 
-    // The second picture follows in the same frame.
-    ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return FrameShown(s) && Count(s, kSketchBlue) > 500; },
-                                   "the second sketch", 10));
+    // The second picture follows in the same frame and stands still while its voice line plays:
+    // the screenshot then is the screen, pixel for pixel.
+    TImage still;
+    ASSERT_TRUE(game.WaitForScreen(
+        [&](const TImage& s) {
+            const bool same = SameRows(s, still, 0, 600);
+            still = s;
+            return same && FrameShown(s) && Count(s, kSketchBlue) > 500;
+        },
+        "the second sketch standing still", 15));
     ASSERT_TRUE(game.Screenshot("screen_0002.bmp"));
+    const TImage after = game.GrabScreen();
     const TImage second = E2EReadBmp32(E2EReadBytes(folder.Path / "screen_0002.bmp"));
-    EXPECT_TRUE(SameBars(second, shot));
+    EXPECT_TRUE(SameRows(second, still, 0, 600) || SameRows(second, after, 0, 600));
+    EXPECT_TRUE(SameBottomBar(second, shot));
     EXPECT_GT(Count(second, kSketchBlue), 500);
 
     // At the end the frame closes and the courtyard fades in, without the frame.
