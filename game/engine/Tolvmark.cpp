@@ -12,9 +12,7 @@
 #include "../platform/renderer.h"
 #include "../platform/window.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -69,13 +67,25 @@ bool CloseKeyDown(const TInputState& input)
     return input.Down[VK_MENU] && input.Down[kF4];
 }
 
-void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaPlayer& player)
+// Whether the frame needs drawing: while the clock runs or a video plays, every frame; while the
+// game stands still (an error stopped the clock) nothing changes, so only when the system asks for
+// the picture again.
+bool FrameNeedsDrawing(const TzelGame& game, TGameWindow& window)
+{
+    const bool exposed = window.Exposed;
+    window.Exposed = false;
+    const bool videoShown = game.Viewer != nullptr && !game.Viewer->Visible;
+    return game.Cadencer.Enabled || videoShown || exposed;
+}
+
+void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaPlayer& player, int32_t refreshRate)
 {
     TzelGame& game = form.Game;
+    TFramePacer pacer;
+    FramePacerSetRate(pacer, refreshRate);
     int32_t mouseX = form.Input.MouseX;
     int32_t mouseY = form.Input.MouseY;
     while (!host.Closed && !form.TerminateRequested) {
-        const auto frameStart = std::chrono::steady_clock::now();
         WindowPumpEvents(window, form.Input);
         if (form.Input.CloseRequested || CloseKeyDown(form.Input))
             break;
@@ -84,20 +94,19 @@ void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaP
             WMPMouseMove(form);
         mouseX = form.Input.MouseX;
         mouseY = form.Input.MouseY;
+        const double now = ClockSeconds();
+        game.Now = now;
         player.Poll();
-        TimerStep(game.VideoTimer, ClockSeconds());
-        TimerStep(game.MusicTimer, ClockSeconds());
-        CadencerStep(game.Cadencer, ClockSeconds());
+        ShellClockStep(game, now);
         if (host.Closed)
             break;
-        if (window.GLReady) {
+        if (window.GLReady && FrameNeedsDrawing(game, window)) {
             host.Draw();
             WindowSwap(window);
         }
-        // Without vsync the loop would spin a core; a frame never needs to come faster than this.
-        const auto spent = std::chrono::steady_clock::now() - frameStart;
-        if (spent < std::chrono::milliseconds(2))
-            std::this_thread::sleep_for(std::chrono::milliseconds(2) - spent);
+        // Where the swap did not wait for the display, wait here to its next frame: drawing faster
+        // than the display shows only burns the processor.
+        ClockSleep(FramePacerWait(pacer, ClockSeconds()));
     }
 }
 
@@ -130,9 +139,10 @@ int main()
     form->Game.Scene.Sound.Library = &sound;
     player->SetPlayStateHandler([&form](int32_t state) { WMPPlayStateChange(*form, state); });
 
+    form->Game.Now = ClockSeconds();
     MainFormCreate(*form);
     FormActivate(*form);
-    RunMainLoop(*form, host, window, *player);
+    RunMainLoop(*form, host, window, *player, DisplayRefreshRate(DisplayModes()));
 
     // The player draws through the window's GL context, so it goes first.
     player.reset();

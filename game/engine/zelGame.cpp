@@ -61,8 +61,8 @@ void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
     CadencerSetEnabled(game.Cadencer, true);
 
     game.MusicTimer.OnTimer = [&game] { ShellMusicTimerTick(game); };
-    TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
-    TimerSetEnabled(game.MusicTimer, true, ClockSeconds());
+    TimerSetInterval(game.MusicTimer, kIdleMusicInterval, game.Now);
+    TimerSetEnabled(game.MusicTimer, true, game.Now);
 
     SceneCreate(game.Scene, *game.Root);
     SoundInit(game.Scene.Sound);
@@ -96,6 +96,14 @@ void ShellSetVideoVolume(TzelGame& game, TMediaPlayer& player)
     player.SetVolume(game.Scene.Sound.SoundVolume);
 }
 
+void ShellClockStep(TzelGame& game, double now)
+{
+    game.Now = now;
+    TimerStep(game.VideoTimer, now);
+    TimerStep(game.MusicTimer, now);
+    CadencerStep(game.Cadencer, now);
+}
+
 void ShellCadencerProgress(TzelGame& game, float deltaTime)
 {
     TzelScene& scene = game.Scene;
@@ -105,7 +113,7 @@ void ShellCadencerProgress(TzelGame& game, float deltaTime)
         SceneTick(scene, deltaTime);
     }
     if (!scene.BackMusic.PlaylistOn)
-        TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
+        TimerSetInterval(game.MusicTimer, kIdleMusicInterval, game.Now);
     if (scene.QuitRequest) {
         // Only the menu's quit gives the screen saver back; any other way out leaves it off.
         if (game.Form != nullptr) {
@@ -125,7 +133,7 @@ void ShellStartVideo(TzelGame& game)
         game.Viewer->Visible = false;
     scene.VideoRequest = false;
     scene.VideoPlaying = true;
-    TimerSetEnabled(game.VideoTimer, true, ClockSeconds());
+    TimerSetEnabled(game.VideoTimer, true, game.Now);
     if (game.MediaPlayer != nullptr) {
         game.MediaPlayer->Close();
         game.MediaPlayer->SetUrl("video\\" + scene.VideoFile);
@@ -152,7 +160,7 @@ void ShellVideoWatchTick(TzelGame& game)
     if (game.Viewer != nullptr)
         game.Viewer->Visible = true;
     scene.VideoPlaying = false;
-    TimerSetEnabled(game.VideoTimer, false, ClockSeconds());
+    TimerSetEnabled(game.VideoTimer, false, game.Now);
     // Presses made during the video must not count in the next game tick.
     if (scene.Input != nullptr)
         InputReadAllKeys(*scene.Input);
@@ -162,7 +170,7 @@ void ShellMusicTimerTick(TzelGame& game)
 {
     TBackMusic& music = game.Scene.BackMusic;
     if (!music.PlaylistOn) {
-        TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
+        TimerSetInterval(game.MusicTimer, kIdleMusicInterval, game.Now);
         return;
     }
     // One step, and a second whenever the draw below 1 gives 0 — which it always does.
@@ -175,7 +183,7 @@ void ShellMusicTimerTick(TzelGame& game)
     // Without a track each firing waits 10 s longer than the last; held below the timer's range.
     constexpr int32_t kTrackGap = 10000;
     const int32_t interval = music.CurrentLength > INT32_MAX - kTrackGap ? INT32_MAX : music.CurrentLength + kTrackGap;
-    TimerSetInterval(game.MusicTimer, interval, ClockSeconds());
+    TimerSetInterval(game.MusicTimer, interval, game.Now);
     music.CurrentLength = interval;
 }
 

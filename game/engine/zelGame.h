@@ -55,6 +55,9 @@ struct TzelGame {
     TWaveList WaveList;
     int32_t Freq = 75;
     bool AutoFreq = true;
+    // The main loop's time for the frame under way (seconds of ClockSeconds): the shell starts and
+    // restarts its timers against it and never reads the clock itself.
+    double Now = 0;
     // Libraries 1 (location), 2 (player character), 3 (interface) and the menu's, in that order.
     std::array<TGLMaterialLibrary, 4> Libraries;
 };
@@ -65,6 +68,8 @@ void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer);
 void ShellLoadPacks(TzelGame& game);
 // Stores the player and gives it the effects volume from the options.
 void ShellSetVideoVolume(TzelGame& game, TMediaPlayer& player);
+// One step of the main loop's clock at time now: the two timers, then the game clock's frame.
+void ShellClockStep(TzelGame& game, double now);
 // One frame of the game clock.
 void ShellCadencerProgress(TzelGame& game, float deltaTime);
 void ShellStartVideo(TzelGame& game);

@@ -263,8 +263,43 @@ TEST(Shell, MusicTimerPacesThePlaylist)
     ShellCadencerProgress(f.G(), 0.02f);
     EXPECT_NE(f.G().MusicTimer.Interval, 5000);
     music.PlaylistOn = false;
-    const double before = ClockSeconds();
+    f.G().Now = 1000.0;
     ShellCadencerProgress(f.G(), 0.02f);
     EXPECT_EQ(f.G().MusicTimer.Interval, 5000);
-    EXPECT_GE(f.G().MusicTimer.Due, before + 5.0);
+    EXPECT_DOUBLE_EQ(f.G().MusicTimer.Due, 1005.0);
+}
+
+TEST(Shell, TimersAndClockRunOnTheLoopsTime)
+{
+    ShellFixture f;
+    TzelGame& g = f.G();
+    // The loop's time alone moves the game: each frame gets the time since the last step, at most
+    // 0.05 s, and the music timer fires 5 s after it was set.
+    g.Now = 50.0;
+    TimerSetInterval(g.MusicTimer, 1, g.Now);
+    TimerSetInterval(g.MusicTimer, kIdleMusicInterval, g.Now);
+    int fired = 0;
+    g.MusicTimer.OnTimer = [&] { ++fired; };
+    std::vector<float> frames;
+    const auto progress = g.Cadencer.OnProgress;
+    g.Cadencer.OnProgress = [&](float dt) {
+        frames.push_back(dt);
+        progress(dt);
+    };
+    for (const double now : {50.0, 50.02, 52.0, 54.99})
+        ShellClockStep(g, now);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_NEAR(frames[0], 0.02f, 1e-5);
+    EXPECT_FLOAT_EQ(frames[1], 0.05f);
+    EXPECT_EQ(fired, 0);
+    ShellClockStep(g, 55.0);
+    EXPECT_EQ(fired, 1);
+    EXPECT_DOUBLE_EQ(g.Now, 55.0);
+
+    // A video requested in a frame starts its watch timer on that frame's time.
+    f.S().VideoRequest = true;
+    f.S().VideoFile = "a.avi";
+    ShellClockStep(g, 56.0);
+    EXPECT_TRUE(g.VideoTimer.Enabled);
+    EXPECT_DOUBLE_EQ(g.VideoTimer.Due, 56.1);
 }

@@ -63,6 +63,17 @@ public:
             SDL_SetWindowFullscreen(window_.Window, 0);
     }
 
+    int32_t RefreshRate() override
+    {
+        if (!ready_)
+            return 0;
+        const int display = window_.Window != nullptr ? SDL_GetWindowDisplayIndex(window_.Window) : 0;
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0)
+            return 0;
+        return mode.refresh_rate;
+    }
+
 private:
     // The display lists what it accepts: a mode of that size and depth, at the asked rate when one
     // is asked (a display that does not know its rate accepts any).

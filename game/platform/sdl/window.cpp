@@ -57,8 +57,10 @@ bool WindowCreate(TGameWindow& window, const char* title, int32_t width, int32_t
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    // Vsync where the driver offers it; without, the loop simply runs as fast as it can.
-    SDL_GL_SetSwapInterval(1);
+    // Vsync where the driver offers it, adaptive first; where the swap still returns at once, the
+    // main loop paces itself to the refresh rate.
+    if (SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
 
     window.Window = sdlWindow;
     window.GLContext = context;
@@ -206,6 +208,9 @@ void WindowPumpEvents(TGameWindow& window, TInputState& input)
                 input.CloseRequested = true;
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 ReleaseAllKeys(input);
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED)
+                window.Exposed = true;
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
