@@ -60,8 +60,7 @@ TzelSoundSeq SoundSeqRead(Stream& in)
     seq.Looped = in.ReadBool();
     in.RequireCount(count, 4);
     seq.Items.resize(size_t(count));
-    for (auto& item : seq.Items)
-        item = in.ReadInt32();
+    in.ReadInt32s(seq.Items);
     seq.Count = count;
     seq.Position = 0;
     return seq;
