@@ -1,7 +1,12 @@
 // Path finding on a wide grid with roads, and the object and walk part of one game tick.
+#include "baseline.h"
+
+#include "game/engine/zelScene/walk.h"
 #include "tests/engine/objects_fixture.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -38,6 +43,65 @@ void BM_WalkFindPathAcrossRoads(benchmark::State& state)
         state.SkipWithError("no road path was found");
 }
 BENCHMARK(BM_WalkFindPathAcrossRoads);
+
+// The road entry and exit as first written: the road length from the entry summed anew from the
+// entry for every point, so a long road costs the square of its points.
+TRoadEntryExit SummingEntryExit(const TzelScene& scene, int32_t sx, int32_t sy, int32_t tx, int32_t ty, int32_t road)
+{
+    TRoadEntryExit result;
+    const TzelRoad& r = scene.Roads[size_t(road)];
+    const auto manhattan = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        return std::llabs(int64_t(x1) - x2) + std::llabs(int64_t(y1) - y2);
+    };
+    int64_t best = 999999;
+    for (int32_t k = 0; k < r.Count; ++k) {
+        const TzelRoadPoint& p = r.Points[size_t(k)];
+        const int64_t d = manhattan(sx, sy, p.X, p.Y);
+        if (d < best && GridLPathFree(scene, sx, sy, p.X, p.Y)) {
+            best = d;
+            result.Entry = k;
+        }
+    }
+    if (result.Entry < 0)
+        return result;
+    best = 999999;
+    for (int32_t k = 0; k < r.Count; ++k) {
+        const TzelRoadPoint& p = r.Points[size_t(k)];
+        const int64_t total = int64_t(RoadLength(r, result.Entry, k)) + manhattan(tx, ty, p.X, p.Y);
+        if (total < best && GridLPathFree(scene, tx, ty, p.X, p.Y)) {
+            best = total;
+            result.Exit = k;
+        }
+    }
+    return result;
+}
+
+// One road of many points winding over an open 200-column floor, the start at one end and the
+// target at the other: entry and exit against the summing way, in the same run.
+void BM_RoadFindEntryExitLongRoad(benchmark::State& state)
+{
+    ObjectsFixture f(200);
+    RoadAdd(f.Scene);
+    TzelRoad& road = f.Scene.Roads.back();
+    const int32_t points = int32_t(state.range(0));
+    for (int32_t k = 0; k < points; ++k) {
+        const int32_t lap = k / 190;
+        RoadAddPoint(road, lap % 2 == 0 ? 5 + k % 190 : 194 - k % 190, 2 + lap % 26);
+    }
+    BaselineTimer timer;
+    for (auto _ : state) {
+        TRoadEntryExit ours, summing;
+        timer.Time(false, [&] { ours = RoadFindEntryExit(f.Scene, 0, 0, 199, 29, 0); });
+        timer.Time(true, [&] { summing = SummingEntryExit(f.Scene, 0, 0, 199, 29, 0); });
+        if (ours.Entry != summing.Entry || ours.Exit != summing.Exit) {
+            state.SkipWithError("the two ways chose different points");
+            return;
+        }
+        benchmark::DoNotOptimize(ours);
+    }
+    timer.Report(state, "summing from the entry for every point");
+}
+BENCHMARK(BM_RoadFindEntryExitLongRoad)->Arg(60)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // 200 objects on the three layers, all animating and moving (velocity, heading, straight moves,
 // spins); the player walks. One game tick: clicks, animation and motion of every object, the
