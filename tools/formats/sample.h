@@ -22,3 +22,5 @@ void SampleAddInventoryPictures(TVkpFile& pack);
 void SampleAddInventoryScript(SceneFile& scene);
 void WriteSampleLocation(const std::string& folder);
 void WriteSampleSound(const std::string& folder);
+// The whole sample game folder: every writer above in turn.
+void WriteSampleGame(const std::string& folder);
