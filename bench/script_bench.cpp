@@ -27,7 +27,6 @@ static void BM_ScriptFreeRun(benchmark::State& state)
         default: f.Commands.push_back(ScriptCommand(15, {0})); break;
         }
     }
-    f.CommandCount = int32_t(f.Commands.size());
     // The baseline does what the commands do to the variables, as plain code: the floor an
     // interpreter is measured against.
     std::vector<int32_t> vars(scene->Vars.size());

@@ -54,7 +54,7 @@ TRoadEntryExit SummingEntryExit(const TzelScene& scene, int32_t sx, int32_t sy, 
         return std::llabs(int64_t(x1) - x2) + std::llabs(int64_t(y1) - y2);
     };
     int64_t best = 999999;
-    for (int32_t k = 0; k < r.Count; ++k) {
+    for (int32_t k = 0; k < r.Count(); ++k) {
         const TzelRoadPoint& p = r.Points[size_t(k)];
         const int64_t d = manhattan(sx, sy, p.X, p.Y);
         if (d < best && GridLPathFree(scene, sx, sy, p.X, p.Y)) {
@@ -65,7 +65,7 @@ TRoadEntryExit SummingEntryExit(const TzelScene& scene, int32_t sx, int32_t sy, 
     if (result.Entry < 0)
         return result;
     best = 999999;
-    for (int32_t k = 0; k < r.Count; ++k) {
+    for (int32_t k = 0; k < r.Count(); ++k) {
         const TzelRoadPoint& p = r.Points[size_t(k)];
         const int64_t total = int64_t(RoadLength(r, result.Entry, k)) + manhattan(tx, ty, p.X, p.Y);
         if (total < best && GridLPathFree(scene, tx, ty, p.X, p.Y)) {
