@@ -67,15 +67,13 @@ bool CloseKeyDown(const TInputState& input)
     return input.Down[VK_MENU] && input.Down[kF4];
 }
 
-// Whether the frame needs drawing: while the clock runs or a video plays, every frame; while the
-// game stands still (an error stopped the clock) nothing changes, so only when the system asks for
+// Whether the frame needs drawing: when its picture may have changed, or when the system asks for
 // the picture again.
 bool FrameNeedsDrawing(const TzelGame& game, TGameWindow& window)
 {
     const bool exposed = window.Exposed;
     window.Exposed = false;
-    const bool videoShown = game.Viewer != nullptr && !game.Viewer->Visible;
-    return game.Cadencer.Enabled || videoShown || exposed;
+    return ShellFrameChanges(game) || exposed;
 }
 
 void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaPlayer& player, int32_t refreshRate)

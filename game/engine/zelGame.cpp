@@ -104,6 +104,12 @@ void ShellClockStep(TzelGame& game, double now)
     CadencerStep(game.Cadencer, now);
 }
 
+bool ShellFrameChanges(const TzelGame& game)
+{
+    const bool videoShown = game.Viewer != nullptr && !game.Viewer->Visible;
+    return game.Cadencer.Enabled || videoShown;
+}
+
 void ShellCadencerProgress(TzelGame& game, float deltaTime)
 {
     TzelScene& scene = game.Scene;

@@ -70,6 +70,9 @@ void ShellLoadPacks(TzelGame& game);
 void ShellSetVideoVolume(TzelGame& game, TMediaPlayer& player);
 // One step of the main loop's clock at time now: the two timers, then the game clock's frame.
 void ShellClockStep(TzelGame& game, double now);
+// Whether the picture may have changed since the last frame: while the clock runs or a video shows.
+// A game standing still (an error stopped its clock) draws nothing new, so the loop need not draw.
+bool ShellFrameChanges(const TzelGame& game);
 // One frame of the game clock.
 void ShellCadencerProgress(TzelGame& game, float deltaTime);
 void ShellStartVideo(TzelGame& game);

@@ -208,6 +208,21 @@ TEST(Shell, VideoWatchEndsTheVideoOnlyForItsReasons)
     }
 }
 
+TEST(Shell, FramesChangeOnlyWhileTheClockRunsOrAVideoShows)
+{
+    ShellFixture f;
+    EXPECT_TRUE(ShellFrameChanges(f.G()));
+    // A video stops the clock, but its pictures keep coming.
+    f.S().VideoRequest = true;
+    f.S().VideoFile = "a.avi";
+    ShellCadencerProgress(f.G(), 0.02f);
+    ASSERT_FALSE(f.G().Cadencer.Enabled);
+    EXPECT_TRUE(ShellFrameChanges(f.G()));
+    // A game standing still after an error shows the same picture: nothing to draw.
+    f.Viewer.Visible = true;
+    EXPECT_FALSE(ShellFrameChanges(f.G()));
+}
+
 TEST(Shell, ErrorEscapingATickStopsTheClockAndKeepsTheWindow)
 {
     ShellFixture f;
