@@ -28,19 +28,26 @@ void BuildRoadScene(ObjectsFixture& f)
     }
 }
 
+// Baseline: a target on the player's side of the wall, reached by a straight line.
 void BM_WalkFindPathAcrossRoads(benchmark::State& state)
 {
     ObjectsFixture f(200);
     BuildRoadScene(f);
-    for (auto _ : state) {
+    const auto find = [&f](int32_t tx, int32_t ty) {
         f.Scene.WaypointCount = 0;
         f.Scene.WaypointIndex = -1;
         f.Scene.Walking = false;
-        WalkFindPath(f.Scene, 195, 5);
+        WalkFindPath(f.Scene, tx, ty);
         benchmark::DoNotOptimize(f.Scene.WaypointCount);
+    };
+    BaselineTimer timer;
+    for (auto _ : state) {
+        timer.Time(true, [&] { find(15, 25); });
+        timer.Time(false, [&] { find(195, 5); });
     }
     if (f.Scene.WaypointCount == 0)
         state.SkipWithError("no road path was found");
+    timer.Report(state, "a straight line on the player's side");
 }
 BENCHMARK(BM_WalkFindPathAcrossRoads);
 
