@@ -75,7 +75,7 @@ std::vector<std::string> GameEnvironment(const std::string& display, const std::
     }
     for (const auto& [name, value] : {std::pair<std::string, std::string>{"ASAN_OPTIONS", asan},
                                       {"DISPLAY", display}, {"ZEL_HEADLESS_MESSAGES", "1"}})
-        if (!given.contains(name))
+        if (!given.contains(name) && !value.empty())
             env.push_back(name + "=" + value);
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
@@ -183,7 +183,7 @@ std::string DescribeScreen(const TImage& screen)
 
 bool E2EToolsPresent()
 {
-    return std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && test -x /usr/bin/import") == 0;
+    return std::system("test -x /usr/bin/Xvfb && command -v xdotool >/dev/null && test -x /usr/bin/import") == 0;
 }
 
 fs::path E2EBinaryFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
@@ -285,6 +285,8 @@ E2EGame::~E2EGame()
 
 bool E2EGame::StartWithoutWindow()
 {
+    if (!options_.VirtualScreen)
+        return StartGame();
     int fds[2];
     if (::pipe(fds) != 0) {
         ADD_FAILURE() << "no pipe for the X server";
@@ -312,6 +314,11 @@ bool E2EGame::StartWithoutWindow()
         return false;
     }
     display_ = ":" + *number;
+    return StartGame();
+}
+
+bool E2EGame::StartGame()
+{
     game_ = Spawn({options_.Program.string()}, GameEnvironment(display_, options_.Environment, options_.Unset), folder_,
                   folder_ / "game.log");
     if (game_ <= 0) {

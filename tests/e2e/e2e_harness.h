@@ -68,6 +68,8 @@ struct E2EOptions {
     std::filesystem::path Program;                  // default: the game beside the test binary
     std::vector<std::string> Environment;           // "NAME=value" added for the game
     std::vector<std::string> Unset;                 // names taken out of the game's environment
+    // False: no X server; the game gets no display unless Environment gives it one.
+    bool VirtualScreen = true;
     int32_t ScreenWidth = 800;
     int32_t ScreenHeight = 600;
 };
@@ -122,6 +124,7 @@ public:
     const std::filesystem::path& Folder() const { return folder_; }
 
 private:
+    bool StartGame();
     void Run(const std::string& command);
     void Report();
     void Stop();

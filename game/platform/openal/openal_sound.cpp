@@ -245,6 +245,9 @@ struct TOpenALSoundLibrary::Impl {
         int64_t BaseFrames = 0;
         bool Eof = false;
         bool Running = false; // started and not paused: a starved stream is restarted
+        // Paused by its caller. Kept here rather than read from the mixer: moving a stream takes its
+        // chunks off the sources, which leaves them in their initial state, not paused.
+        bool Paused = false;
     };
 
     TSoundOutput Output;
@@ -574,6 +577,7 @@ struct TOpenALSoundLibrary::Impl {
     void Play(Channel& c)
     {
         c.Running = true;
+        c.Paused = false;
         alSourcePlayv(2, c.Sources);
     }
 };
@@ -720,7 +724,7 @@ void TOpenALSoundLibrary::ChannelStart(int32_t channel)
 {
     const auto lock = impl_->Lock();
     Impl::Channel* c = impl_->FindChannel(channel);
-    if (c && Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_INITIAL)
+    if (c && !c->Paused && Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_INITIAL)
         impl_->Play(*c);
 }
 
@@ -737,11 +741,11 @@ void TOpenALSoundLibrary::ChannelPause(int32_t channel, bool pause)
     Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return;
-    const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
-    if (pause && state == AL_PLAYING) {
+    if (pause && Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_PLAYING) {
         c->Running = false;
+        c->Paused = true;
         alSourcePausev(2, c->Sources);
-    } else if (!pause && state == AL_PAUSED) {
+    } else if (!pause && c->Paused) {
         impl_->Play(*c);
     }
 }
@@ -753,7 +757,7 @@ int32_t TOpenALSoundLibrary::ChannelStatus(int32_t channel)
     if (!c)
         return 0;
     // A channel held before its start already belongs to its caller: it counts as playing.
-    return Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_PAUSED ? 2 : 1;
+    return c->Paused ? 2 : 1;
 }
 
 void TOpenALSoundLibrary::ChannelSetVolume(int32_t channel, int32_t volume)
