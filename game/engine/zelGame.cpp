@@ -38,6 +38,21 @@ void ShellGuardedProgress(TzelGame& game, float deltaTime)
     }
 }
 
+// Print Screen: a screenshot that cannot be written (a read-only folder, a full disk) is reported
+// and the game goes on; while the key stays down and every frame fails again, the error is shown
+// once.
+void ShellTakeScreenshot(TzelGame& game)
+{
+    try {
+        ShellSaveScreenshot(game);
+        game.ScreenshotFailed = false;
+    } catch (const std::exception& e) {
+        if (!game.ScreenshotFailed && game.Form != nullptr)
+            game.Form->ShowMessage(TMessageKind::Error, e.what());
+        game.ScreenshotFailed = true;
+    }
+}
+
 } // namespace
 
 void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
@@ -101,7 +116,9 @@ void ShellCadencerProgress(TzelGame& game, float deltaTime)
     TzelScene& scene = game.Scene;
     if (!scene.VideoPlaying) {
         if (ShellKeyTest(game, VK_SNAPSHOT))
-            ShellSaveScreenshot(game);
+            ShellTakeScreenshot(game);
+        else
+            game.ScreenshotFailed = false;
         SceneTick(scene, deltaTime);
     }
     if (!scene.BackMusic.PlaylistOn)
@@ -201,7 +218,7 @@ void ShellSaveScreenshot(TzelGame& game)
 {
     for (int32_t n = 0; n < kScreenshotSlots; ++n) {
         const std::string name = ShellScreenshotName(n);
-        if (GameFileExists(name))
+        if (GamePathExists(name))
             continue;
         if (game.Form != nullptr)
             BmpWrite(name, game.Form->ReadFrame());

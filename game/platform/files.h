@@ -22,12 +22,16 @@ uint32_t Cp1251CodePoint(uint8_t b);
 // a drive letter) or when a folder on the way does not exist.
 std::optional<std::string> GameResolvePath(std::string_view gamePath);
 
+// A regular file of that name exists.
 bool GameFileExists(std::string_view gamePath);
+// Anything of that name exists: a file, a folder, a link (also one that leads nowhere).
+bool GamePathExists(std::string_view gamePath);
 
-// Reads the whole file into a stream; raises FileOpenError when it cannot be opened.
+// Reads the whole file into a stream; raises FileOpenError when it cannot be opened. The errors of
+// these two name the file and the system's reason.
 Stream GameFileRead(std::string_view gamePath);
 
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over the
 // target, so that a crash never leaves a half-written file in the old one's place. Raises
-// FileOpenError when the file cannot be created.
+// FileOpenError when the file cannot be created or written whole.
 void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes);

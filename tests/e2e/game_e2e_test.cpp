@@ -73,3 +73,21 @@ TEST(GameE2E, MissingStartSceneShowsTheFileErrorAndStandsStill)
     EXPECT_TRUE(E2EAllBlack(shot));
     EXPECT_EQ(game.Close(), 0);
 }
+
+// A screenshot that cannot be written shows its error and the game goes on: once the obstacle is
+// gone, the next press writes the picture.
+TEST(GameE2E, AFailedScreenshotDoesNotStopTheGame)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EFolder folder;
+    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
+    fs::create_directories(folder.Path / "screen_0000.bmp.tmp");
+
+    E2EGame game(folder.Path);
+    ASSERT_TRUE(game.Start());
+    game.Key("Print");
+    ASSERT_TRUE(game.WaitForLog("Cannot create file \"screen_0000.bmp\". Is a directory"));
+    fs::remove(folder.Path / "screen_0000.bmp.tmp");
+    ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
+    EXPECT_EQ(game.Close(), 0);
+}
