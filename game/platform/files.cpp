@@ -201,6 +201,11 @@ struct FileCloser {
 }
 } // namespace
 
+void ThrowDamagedFile(std::string_view kind, std::string_view gamePath, const ReadError& error)
+{
+    throw ReadError(std::string(kind) + " \"" + Cp1251ToUtf8(gamePath) + "\" is damaged: " + error.what());
+}
+
 Stream GameFileRead(std::string_view gamePath)
 {
     const std::optional<std::string> path = GameResolvePath(gamePath);

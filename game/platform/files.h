@@ -31,6 +31,23 @@ bool GamePathExists(std::string_view gamePath);
 // these two name the file and the system's reason.
 Stream GameFileRead(std::string_view gamePath);
 
+// A ReadError from a damaged data file raised again naming the file, as its kind calls it:
+// scene "SCENE\init.zel" is damaged: stream read error: count larger than the data
+[[noreturn]] void ThrowDamagedFile(std::string_view kind, std::string_view gamePath, const ReadError& error);
+
+// Reads the whole file and gives its stream to read; a damaged file's ReadError names the file
+// (ThrowDamagedFile). Gives what read gives.
+template <class Read>
+decltype(auto) GameFileReadWith(std::string_view kind, std::string_view gamePath, Read&& read)
+{
+    Stream in = GameFileRead(gamePath);
+    try {
+        return read(in);
+    } catch (const ReadError& e) {
+        ThrowDamagedFile(kind, gamePath, e);
+    }
+}
+
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over the
 // target, so that a crash never leaves a half-written file in the old one's place. Raises
 // FileOpenError when the file cannot be created or written whole.
