@@ -7,7 +7,7 @@
 #include "../platform/ini.h"
 #include "../platform/input.h"
 #include "../platform/random.h"
-#include "../platform/renderer.h"
+#include "../platform/picture.h"
 
 #include <climits>
 #include <cstdio>
