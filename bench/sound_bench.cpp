@@ -1,6 +1,7 @@
 // Sound costs: loading a bank of 200 one-second voice lines against decoding the same files in
 // full (with the reference decoder and with our own), and the per-frame sound updates.
 #include "game/platform/openal/openal_sound.h"
+#include "game/platform/openal/sound_decode.h"
 #include "game/sound/zelSound.h"
 #include "tools/formats/sound.h"
 

@@ -182,6 +182,7 @@ TEST_F(OpenALFixture, BadFilesGiveSilentHandles)
     WriteTone("t", 300);
     const auto good = WriteOggVorbis(MakeTone(300, 441, 0.5f, kRate), 1, kRate);
     folder.Write("SFX\\OGG\\junk.ogg", std::vector<uint8_t>(500, 0x4f));
+    folder.Write("SFX\\OGG\\empty.ogg", std::vector<uint8_t>{});
     folder.Write("SFX\\OGG\\cut.ogg", std::vector<uint8_t>(good.begin(), good.begin() + 60));
     std::vector<uint8_t> wav = WriteWav(MakeTone(300, 441, 0.5f, kRate), 1, kRate);
     wav[40] = 0xff; // a data size far beyond the file
@@ -189,7 +190,8 @@ TEST_F(OpenALFixture, BadFilesGiveSilentHandles)
     wav[42] = 0xff;
     wav[43] = 0x7f;
     folder.Write("SFX\\OGG\\long.wav", wav);
-    for (const char* file : {"SFX\\OGG\\none.ogg", "SFX\\OGG\\junk.ogg", "SFX\\OGG\\cut.ogg", "..\\x.ogg"}) {
+    for (const char* file :
+         {"SFX\\OGG\\none.ogg", "SFX\\OGG\\junk.ogg", "SFX\\OGG\\empty.ogg", "SFX\\OGG\\cut.ogg", "..\\x.ogg"}) {
         const int32_t h = lib.SampleLoadFile(file);
         EXPECT_EQ(h, 0) << file;
         EXPECT_EQ(lib.SamplePlay(h, false, true), 0);
