@@ -37,12 +37,18 @@ run_ctest build -R '^GameE2E\.'
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-# The end-to-end runs start the whole program under a virtual X server; they ran above, and the
-# sanitized program is too slow for their timing.
 # Mesa's software rasteriser draws on the calling thread here: fewer threads for the leak checker to
 # stop at exit on a busy machine.
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LP_NUM_THREADS=0 \
-    LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp" ctest --output-on-failure -j "$jobs" -E '^GameE2E\.')
+(
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LP_NUM_THREADS=0 \
+        LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
+    # Every test but the end-to-end ones, which ran above on the normal build.
+    run_ctest build-asan -j "$jobs" -E '^GameE2E\.'
+    # The sanitized game itself, once, under a virtual X server: start, keys, clicks, a screenshot
+    # and Alt+F4 on the sample game. The harness waits on events, so the slower program only takes
+    # longer; a sanitizer report ends the program and fails the run.
+    run_ctest build-asan -R '^GameE2E\.SampleGameSmokeRun$'
+)
 
 shopt -s nullglob
 fuzzers=(fuzz/*_fuzz.cpp)

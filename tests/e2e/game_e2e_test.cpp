@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -90,4 +91,31 @@ TEST(GameE2E, AFailedScreenshotDoesNotStopTheGame)
     fs::remove(folder.Path / "screen_0000.bmp.tmp");
     ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
     EXPECT_EQ(game.Close(), 0);
+}
+
+// A short run of the sample game as a player would make it: keys, clicks (one of them through the
+// left edge into the courtyard), a screenshot and Alt+F4. CI runs it on the sanitized build too,
+// where any memory or undefined-behaviour error ends the program with a report in its log.
+TEST(GameE2E, SampleGameSmokeRun)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EFolder folder;
+    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
+    E2EGame game(folder.Path);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.WaitForPicture());
+    game.Key("space"); // skips the intro
+    for (const auto& [x, y] : {std::pair{400, 500}, {600, 450}, {760, 580}})
+        game.Click(x, y);
+    game.Click(300, 400, 3);
+    game.Key("Right Left Up Down Return Tab");
+    ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
+    game.Click(40, 400); // the way into the courtyard
+    game.Key("Escape");
+    ASSERT_TRUE(game.Screenshot("screen_0001.bmp"));
+    EXPECT_TRUE(game.Running());
+    EXPECT_EQ(game.Close(), 0);
+    const std::string log = game.Log();
+    for (const char* report : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
+        EXPECT_EQ(log.find(report), std::string::npos) << log;
 }
