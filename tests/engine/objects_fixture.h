@@ -9,6 +9,17 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+
+// A pack entry (a material) with its chain successor and frame time.
+inline void AddPackEntry(TzelMatLib& pack, std::string_view name, std::string_view next, int32_t frameMs)
+{
+    PackAddBitmapEntry(pack);
+    TzelPackEntry& e = pack.BitmapEntries.back();
+    e.Name = name;
+    e.NextMaterial = next;
+    e.FrameTime = frameMs;
+}
 
 struct ObjectsFixture {
     TSceneNode Root;
@@ -32,7 +43,7 @@ struct ObjectsFixture {
     int32_t Add(const std::string& name, float x, float y, int32_t layer = 1, float w = 40, float h = 80)
     {
         ObjectAdd(Scene, name, layer);
-        const int32_t i = Scene.ObjectCount - 1;
+        const int32_t i = Scene.ObjectCount() - 1;
         TzelObject& o = Scene.Objects[size_t(i)];
         o.Sprite->Tag = i;
         o.Parallax = 1;

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+// The display the game draws on: 800 x 600 screen pixels.
+constexpr float kScreenWidth = 800;
+
 constexpr int kTimerSlots = 20;
 constexpr int kVarCount = 1024;
 constexpr int kMaxWaypoints = 64;
@@ -67,15 +70,15 @@ struct TzelScene {
     TzelSound Sound;
 
     std::vector<TzelObject> Objects;
-    int32_t ObjectCount = 0;
+    int32_t ObjectCount() const { return static_cast<int32_t>(Objects.size()); }
     std::vector<TzelArea> Areas;
-    int32_t AreaCount = 0;
+    int32_t AreaCount() const { return static_cast<int32_t>(Areas.size()); }
     std::vector<TzelRoad> Roads;
-    int32_t RoadCount = 0;
+    int32_t RoadCount() const { return static_cast<int32_t>(Roads.size()); }
     std::vector<TzelFunction> Functions;
-    int32_t FunctionCount = 0;
+    int32_t FunctionCount() const { return static_cast<int32_t>(Functions.size()); }
     std::vector<TzelFunction> GlobalFunctions;
-    int32_t GlobalFunctionCount = 0;
+    int32_t GlobalFunctionCount() const { return static_cast<int32_t>(GlobalFunctions.size()); }
 
     bool Active = true;
     bool PrevActive = true;
@@ -87,7 +90,7 @@ struct TzelScene {
     std::array<float, kTimerSlots> GlobalTimerTime{};
     int32_t TickFunction = -1;
 
-    int32_t GridColumns = 0;
+    int32_t GridColumns() const { return static_cast<int32_t>(Grid.size()); }
     float ScrollX = 0;
     float ScrollTarget = 0;
     ShortString<30> Title;
@@ -99,7 +102,7 @@ struct TzelScene {
     std::array<TzelGameLayer, 2> GameLayers{};
     TzelSketchManager Sketches;
     std::vector<TzelAddLoc> CloseUps;
-    int32_t CloseUpCount = 0;
+    int32_t CloseUpCount() const { return static_cast<int32_t>(CloseUps.size()); }
     bool CloseUpActive = false;
     bool CursorHiddenBySketch = false;
 
@@ -138,6 +141,9 @@ struct TzelScene {
     int32_t CallDepth = 0;
     int32_t ChainCalls = 0;
     int32_t SwitchDepth = 0; // instant scene switches nested in one another
+    // Grows with every scene reset: a loop that runs script functions stops when a function
+    // replaced the scene under it (a switch at once, a restored game).
+    uint32_t SceneSerial = 0;
 
     // Perspective bands and the current walk speed.
     TScaleBandY ScaleBandY;
