@@ -9,6 +9,7 @@
 #include "inventory.h"
 #include "keys.h"
 #include "objects.h"
+#include "overlays.h"
 #include "script.h"
 #include "subtitles.h"
 #include "timers.h"
@@ -43,7 +44,8 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
     scene.VideoFile.clear();
 
     GridSetColumns(scene, 40);
-    // Later: LayerInit (GameLayers[0], root, library 3) — its dummy cube must be the root's first child
+    // Layer 0's dummy cube is the root's first child: its pictures lie behind the scene's objects.
+    LayerInit(scene.GameLayers[0], root, scene.Library3);
 
     for (TSceneNode*& layer : scene.Layers)
         layer = SceneNodeAdd(root, TNodeKind::DummyCube);
@@ -51,7 +53,7 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
     scene.FadeSprite = AddSprite(root, scene.Library3, "absblack", 400, 300, 800, 600, false);
     scene.FadeTime = -1;
 
-    // Later: OverlayLayerCreate (scene, root)
+    OverlayLayerCreate(scene, root);
 
     scene.SubPanel = AddSprite(root, scene.Library3, "subpanel", 400, 480, 1024, 128, false);
 
@@ -110,7 +112,7 @@ void SceneTick(TzelScene& scene, float dt)
     } else {
         WalkMarkerAnimate(scene, dt);
         if (scene.SwitchDelay < 0 && scene.FadeTime < 0) {
-            // Later: OverlayTick (scene, dt)
+            OverlayTick(scene, dt);
             if (!scene.CloseUpActive) {
                 CursorUpdate(scene);
                 SceneTickMaterials(scene, dt);
