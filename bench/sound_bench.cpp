@@ -4,6 +4,7 @@
 // against decoding it whole; and the per-frame sound updates against the same updates with every
 // slot idle.
 #include "game/platform/openal/openal_sound.h"
+#include "game/platform/openal/sound_decode.h"
 #include "game/sound/zelSound.h"
 #include "tools/formats/sound.h"
 

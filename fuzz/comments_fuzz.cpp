@@ -15,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t total = 0;
     for (const auto& entry : sound.Comments)
         total += entry.View().size();
-    return total > size_t(kCommentCount) * 255 ? 1 : 0;
+    if (total > size_t(kCommentCount) * 255)
+        __builtin_trap();
+    return 0;
 }

@@ -59,14 +59,6 @@ private:
     TzelGame& game_;
 };
 
-// Alt+F4 closes the window as on the desktop the game was made for, also where no window manager
-// offers it.
-bool CloseKeyDown(const TInputState& input)
-{
-    constexpr int32_t kF4 = VK_F1 + 3;
-    return input.Down[VK_MENU] && input.Down[kF4];
-}
-
 // Whether the frame needs drawing: when its picture may have changed, or when the system asks for
 // the picture again.
 bool FrameNeedsDrawing(const TzelGame& game, TGameWindow& window)
@@ -85,7 +77,8 @@ void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaP
     int32_t mouseY = form.Input.MouseY;
     while (!host.Closed && !form.TerminateRequested) {
         WindowPumpEvents(window, form.Input);
-        if (form.Input.CloseRequested || CloseKeyDown(form.Input))
+        // Also Alt+F4, where no window manager offers it (InputKeyEvent).
+        if (form.Input.CloseRequested)
             break;
         // The video covers the window; moving the mouse over it shows no cursor.
         if (game.Scene.VideoPlaying && (form.Input.MouseX != mouseX || form.Input.MouseY != mouseY))

@@ -7,7 +7,7 @@
 #include "../platform/ini.h"
 #include "../platform/input.h"
 #include "../platform/random.h"
-#include "../platform/renderer.h"
+#include "../platform/picture.h"
 
 #include <climits>
 #include <cstdio>
@@ -35,6 +35,21 @@ void ShellGuardedProgress(TzelGame& game, float deltaTime)
         CadencerSetEnabled(game.Cadencer, false);
         if (game.Form != nullptr)
             game.Form->ShowMessage(TMessageKind::Error, e.what());
+    }
+}
+
+// Print Screen: a screenshot that cannot be written (a read-only folder, a full disk) is reported
+// and the game goes on; while the key stays down and every frame fails again, the error is shown
+// once.
+void ShellTakeScreenshot(TzelGame& game)
+{
+    try {
+        ShellSaveScreenshot(game);
+        game.ScreenshotFailed = false;
+    } catch (const std::exception& e) {
+        if (!game.ScreenshotFailed && game.Form != nullptr)
+            game.Form->ShowMessage(TMessageKind::Error, e.what());
+        game.ScreenshotFailed = true;
     }
 }
 
@@ -115,7 +130,9 @@ void ShellCadencerProgress(TzelGame& game, float deltaTime)
     TzelScene& scene = game.Scene;
     if (!scene.VideoPlaying) {
         if (ShellKeyTest(game, VK_SNAPSHOT))
-            ShellSaveScreenshot(game);
+            ShellTakeScreenshot(game);
+        else
+            game.ScreenshotFailed = false;
         SceneTick(scene, deltaTime);
     }
     if (!scene.BackMusic.PlaylistOn)
@@ -215,7 +232,7 @@ void ShellSaveScreenshot(TzelGame& game)
 {
     for (int32_t n = 0; n < kScreenshotSlots; ++n) {
         const std::string name = ShellScreenshotName(n);
-        if (GameFileExists(name))
+        if (GamePathExists(name))
             continue;
         if (game.Form != nullptr)
             BmpWrite(name, game.Form->ReadFrame());

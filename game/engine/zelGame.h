@@ -60,6 +60,9 @@ struct TzelGame {
     double Now = 0;
     // Libraries 1 (location), 2 (player character), 3 (interface) and the menu's, in that order.
     std::array<TGLMaterialLibrary, 4> Libraries;
+    // The screenshot of the last frame could not be written and its error was shown: a key held
+    // down does not show it again on every frame.
+    bool ScreenshotFailed = false;
 };
 
 // The whole start of the game, in order; a file that cannot be opened raises FileOpenError out of
@@ -80,6 +83,8 @@ void ShellStartVideo(TzelGame& game);
 void ShellVideoWatchTick(TzelGame& game);
 void ShellMusicTimerTick(TzelGame& game);
 void ShellLoadOptions(TzelGame& game);
+// Writes the frame under the first name that is free (nothing of that name exists, file or
+// folder); raises FileOpenError when it cannot be written.
 void ShellSaveScreenshot(TzelGame& game);
 // The name of screenshot n: "screen_0000.bmp" to "screen_9999.bmp".
 std::string ShellScreenshotName(int32_t n);

@@ -48,8 +48,8 @@ void SoundCommentsRead(TzelSound& sound, Stream& in)
 
 void SoundLoadComments(TzelSound& sound, std::string_view name)
 {
-    Stream in = GameFileRead("SFX\\Comments\\" + std::string(name));
-    SoundCommentsRead(sound, in);
+    GameFileReadWith("subtitle table", "SFX\\Comments\\" + std::string(name),
+                     [&](Stream& in) { SoundCommentsRead(sound, in); });
 }
 
 TzelSoundSeq SoundSeqRead(Stream& in)

@@ -115,6 +115,42 @@ TEST(Shell, ScreenshotsTakeTheFirstFreeNumber)
     EXPECT_FALSE(f.Folder.Exists("screen_0004.bmp"));
 }
 
+TEST(Shell, ScreenshotNumbersSkipNamesTakenByAnything)
+{
+    ShellFixture f;
+    std::filesystem::create_directories(f.Folder.Path / "screen_0000.bmp");
+    std::filesystem::create_symlink("nowhere", f.Folder.Path / "SCREEN_0001.BMP");
+    f.Press(VK_SNAPSHOT);
+    f.G().Cadencer.OnProgress(0.02f);
+    EXPECT_TRUE(f.Host.Messages.empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(f.Folder.Path / "screen_0002.bmp"));
+}
+
+// A screenshot that cannot be written shows its error once, naming the cause, and the game goes on:
+// the clock keeps running and the frame after it ticks the scene.
+TEST(Shell, AFailedScreenshotIsShownOnceAndTheGameGoesOn)
+{
+    ShellFixture f;
+    // A folder where the screenshot's temporary file would go: every write fails.
+    std::filesystem::create_directories(f.Folder.Path / "screen_0000.bmp.tmp");
+    f.Press(VK_SNAPSHOT); // held down over three frames
+    for (int k = 0; k < 3; ++k)
+        f.G().Cadencer.OnProgress(0.02f);
+    EXPECT_TRUE(f.G().Cadencer.Enabled);
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
+    EXPECT_NE(f.Host.Messages[0].second.find("Is a directory"), std::string::npos) << f.Host.Messages[0].second;
+    EXPECT_NE(f.Host.Messages[0].second.find("screen_0000.bmp"), std::string::npos);
+
+    // Released and pressed again: a new failure is shown again.
+    InputKeyEvent(f.Input, VK_SNAPSHOT, false);
+    f.G().Cadencer.OnProgress(0.02f);
+    f.Press(VK_SNAPSHOT);
+    f.G().Cadencer.OnProgress(0.02f);
+    EXPECT_EQ(f.Host.Messages.size(), 2u);
+    EXPECT_TRUE(f.G().Cadencer.Enabled);
+}
+
 TEST(Shell, NoScreenshotWhenEveryNumberIsTaken)
 {
     ShellFixture f;

@@ -1,5 +1,6 @@
 #include "game/platform/display.h"
 #include "game/platform/window.h"
+#include "sdl_video.h"
 
 #include <SDL.h>
 
@@ -21,7 +22,7 @@ class SdlDisplay : public TDisplayDriver {
 public:
     explicit SdlDisplay(const TGameWindow& window) : window_(window)
     {
-        ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        ready_ = SdlVideoInit(SDL_INIT_VIDEO);
     }
     ~SdlDisplay() override
     {
