@@ -165,8 +165,7 @@ void PackLoadFromFile(TzelMatLib& pack, std::string_view fileName)
 {
     PackClear(pack);
     pack.FileName = fileName;
-    Stream in = GameFileRead(fileName);
-    PackLoadFromStream(pack, in);
+    GameFileReadWith("graphics pack", fileName, [&](Stream& in) { PackLoadFromStream(pack, in); });
 }
 
 int32_t PackFindEntry(const TzelMatLib& pack, std::string_view name)

@@ -80,11 +80,12 @@ void SketchManagerReadFile(TzelSketchManager& manager, Stream& in)
 
 void SketchManagerLoadFromFile(TzelSketchManager& manager, std::string_view path)
 {
-    Stream in = GameFileRead(path);
+    // A damaged file is refused as a missing one is: the script command stops with the file error,
+    // which names the file, and the sequence loaded before stays.
     try {
-        SketchManagerReadFile(manager, in);
-    } catch (const ReadError&) {
-        GameFileThrowOpenError(path);
+        GameFileReadWith("sketch file", path, [&manager](Stream& in) { SketchManagerReadFile(manager, in); });
+    } catch (const ReadError& e) {
+        throw FileOpenError(e.what());
     }
 }
 

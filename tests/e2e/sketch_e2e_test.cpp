@@ -1,11 +1,9 @@
 // The sample's overlays in the real program: the note on the start scene's wall opens its close-up
 // view and the view's arrow closes it again; then the right arrow key opens the page-slide frame,
 // three pictures play in it with a voice line, the frame closes and the courtyard loads.
-#include <gtest/gtest.h>
-
-// The run drives the game through the end-to-end harness that waits on what the screen shows.
-#if __has_include("tests/e2e/e2e_harness.h")
 #include "tests/e2e/e2e_harness.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -142,11 +140,3 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
     EXPECT_EQ(game.Close(), 0);
 }
 
-#else
-
-TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
-{
-    GTEST_SKIP() << "needs the end-to-end harness (tests/e2e/e2e_harness.h)";
-}
-
-#endif

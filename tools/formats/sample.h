@@ -38,3 +38,5 @@ void SampleAddSketchPictures(TVkpFile& pack);
 void SampleAddSketchScript(SceneFile& scene);
 std::vector<uint8_t> SampleSketchFile();
 void WriteSampleSketches(const std::string& folder);
+// The whole sample game folder: every writer above in turn.
+void WriteSampleGame(const std::string& folder);
