@@ -22,3 +22,5 @@ void SampleAddInventoryPictures(TVkpFile& pack);
 void SampleAddInventoryScript(SceneFile& scene);
 void WriteSampleLocation(const std::string& folder);
 void WriteSampleSound(const std::string& folder);
+// The menu pack and the new-game scene.
+void WriteSampleMenu(const std::string& folder);

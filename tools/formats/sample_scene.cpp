@@ -26,6 +26,7 @@ void WriteSampleScene(const std::string& folder)
                        {
                            ScriptCommand(23, {0}),                     // control off for the intro
                            ScriptCommand(49, {0}, {"court.vkp"}),      // the backdrop's pictures
+                           ScriptCommand(47),                          // the menu's pictures
                            ScriptCommand(48, {}, {"start.bnk"}),       // effects and voice lines
                            ScriptCommand(25, {4}, {"music_day1.ogg"}),
                            ScriptCommand(25, {4}, {"music_day2.ogg"}),

@@ -108,7 +108,8 @@ void CommandMenuPage(TzelScene& scene, const TzelCommand&, float)
     PackLoadFromFile(scene.Menu.Pack, "GFX\\menu.vkp");
     if (scene.Menu.Library != nullptr)
         PackBuildMaterials(scene.Menu.Pack, *scene.Menu.Library);
-    // Later: MenuPageInit (Menu, MenuRoot)
+    if (scene.MenuRoot != nullptr)
+        MenuPageInit(scene.Menu, *scene.MenuRoot);
 }
 
 void CommandSoundBank(TzelScene& scene, const TzelCommand& c, float)

@@ -2,6 +2,7 @@
 
 #include "camera.h"
 #include "files.h"
+#include "menu.h"
 #include "record.h"
 #include "script.h"
 
@@ -83,7 +84,8 @@ void InputTickKeys(TzelScene& scene, float dt)
 void InputHandleSystemKeys(TzelScene& scene)
 {
     if (scene.EscPressed && scene.SavePicture >= 1) {
-        // Later: Menu.ResumeAllowed := 1; MenuBuildPage (scene, 1); MenuOpen (scene).
+        scene.Menu.ResumeAllowed = 1;
+        MenuOpenAt(scene, kMenuMainPage);
     }
     if (KeyDown(scene, VK_F2)) {
         // Later: SaveWriteGame (scene, "quick.save").
