@@ -62,5 +62,6 @@ struct WorkFolder {
         WriteSampleInventory(Path.string());
         WriteSampleLocation(Path.string());
         WriteSampleSound(Path.string());
+        WriteSampleSaves(Path.string());
     }
 };

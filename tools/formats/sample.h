@@ -22,3 +22,7 @@ void SampleAddInventoryPictures(TVkpFile& pack);
 void SampleAddInventoryScript(SceneFile& scene);
 void WriteSampleLocation(const std::string& folder);
 void WriteSampleSound(const std::string& folder);
+// The "save" folder with its twelve empty slots and the load scene "SCENE\loadgame.zel".
+void WriteSampleSaves(const std::string& folder);
+// The load scene: a start function that ends with script command 34.
+std::vector<uint8_t> LoadSceneFileWrite();
