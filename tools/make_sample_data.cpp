@@ -18,5 +18,6 @@ int main(int argc, char** argv)
     WriteSampleLocation(argv[1]);
     WriteSampleSound(argv[1]);
     WriteSampleMenu(argv[1]);
+    WriteSampleSaves(argv[1]);
     return 0;
 }

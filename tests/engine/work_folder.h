@@ -63,5 +63,6 @@ struct WorkFolder {
         WriteSampleLocation(Path.string());
         WriteSampleSound(Path.string());
         WriteSampleMenu(Path.string());
+        WriteSampleSaves(Path.string());
     }
 };

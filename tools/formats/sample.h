@@ -24,3 +24,7 @@ void WriteSampleLocation(const std::string& folder);
 void WriteSampleSound(const std::string& folder);
 // The menu pack and the new-game scene.
 void WriteSampleMenu(const std::string& folder);
+// The "save" folder with its twelve empty slots and the load scene "SCENE\loadgame.zel".
+void WriteSampleSaves(const std::string& folder);
+// The load scene: a start function that ends with script command 34.
+std::vector<uint8_t> LoadSceneFileWrite();

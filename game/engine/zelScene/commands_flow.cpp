@@ -4,6 +4,7 @@
 #include "keys.h"
 #include "menu.h"
 #include "record.h"
+#include "save.h"
 #include "script.h"
 #include "timers.h"
 
@@ -176,9 +177,8 @@ void CmdOpenMenu(TzelScene& scene, const TzelCommand& c, float)
 
 void CmdRestoreGame(TzelScene& scene, const TzelCommand& c, float)
 {
-    if (scene.LoadFileName.empty())
-        return;
-    // Later: SaveRestoreGame (scene, LoadFileName)
+    if (!scene.LoadFileName.empty())
+        SaveRestoreGame(scene, scene.LoadFileName);
 }
 
 void CmdStop(TzelScene& scene, const TzelCommand& c, float)
