@@ -4,12 +4,14 @@
 #include "game/engine/zelScene/script.h"
 #include "game/sound/zelSound.h"
 #include "tests/sound/fake_sound_library.h"
+#include "tools/formats/sample.h"
 #include "tools/formats/scene.h"
 
 #include "scene_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -293,4 +295,132 @@ TEST(MenuFlow, NewGameGivesItemOneAndStartsTheNewGameScene)
     EXPECT_EQ(s.FadeTime, 1);
     EXPECT_TRUE(s.FadeIn);
     EXPECT_FALSE(f.EffectsPaused());
+}
+
+TEST(MenuFlow, NewGameWithoutItsSceneKeepsTheMenuOpenAndSaysSo)
+{
+    MenuFixture f;
+    TzelScene& s = f.S();
+    InventoryAddItem(s.Inventory, 4);
+    f.Esc();
+    f.Click(kNewGameX, kNewGameY);
+    EXPECT_TRUE(s.MenuShown);
+    EXPECT_NE(s.ErrorMessage.find("mov04.zel"), std::string::npos);
+    ASSERT_EQ(s.Inventory.Items.size(), 1u);
+    EXPECT_EQ(s.Inventory.Items[0], 4);
+}
+
+namespace {
+
+// A room whose start function counts its entries in variable 1, and the load scene.
+struct SaveMenuFixture : MenuFixture {
+    SaveMenuFixture()
+    {
+        SceneFile room;
+        room.Functions = {ScriptFunction("start", {ScriptCommand(19, {1, 1, 1}), ScriptCommand(12, {2})})};
+        Folder.Write("SCENE/room.zel", SceneFileWrite(room));
+        Folder.Write("SCENE/loadgame.zel", LoadSceneFileWrite());
+        std::filesystem::create_directories(Folder.Path / "save");
+        SceneLoad(S(), "room.zel");
+        S().FadeTime = -1;
+    }
+    const THUDString& Caption(int32_t k) const { return *Scene->Menu.Strings[size_t(k)]; }
+};
+
+} // namespace
+
+TEST(MenuFlow, SaveToASlotThenLoadItFromTheLoadPage)
+{
+    SaveMenuFixture f;
+    TzelScene& s = f.S();
+    s.Vars[10] = 42;
+    s.Cursor->Visible = false;
+    f.Esc();
+    f.Click(kSaveX, kSaveY);
+    f.Tick();
+    ASSERT_EQ(s.MenuPage, kMenuSavePage);
+    // No slot files: every slot is empty, captioned in the larger height.
+    for (int32_t k = 0; k < kMenuSlots; ++k) {
+        EXPECT_EQ(HudStringGetText(f.Caption(k)), kMenuEmptySlotCaption);
+        EXPECT_EQ(f.Caption(k).Node->Height, 16);
+        EXPECT_EQ(f.ItemMaterial(kMenuFirstSlotItem + k), "sav00");
+    }
+    EXPECT_EQ(s.Menu.Buttons[1].Sprite->MaterialName, "m_sav_bg");
+
+    // On the save page an empty slot shows its hover picture and takes the save.
+    f.Mouse(SlotX(5), SlotY(5));
+    f.Tick();
+    EXPECT_EQ(f.ItemMaterial(kMenuFirstSlotItem + 5), "Lsav00");
+    f.Click(SlotX(5), SlotY(5));
+    EXPECT_FALSE(s.MenuShown);
+    EXPECT_TRUE(s.ErrorMessage.empty()) << s.ErrorMessage;
+    ASSERT_TRUE(f.Folder.Exists("save/slot06.save"));
+    EXPECT_FALSE(s.Cursor->Visible);
+
+    s.Vars[10] = 7;
+    f.Esc();
+    EXPECT_EQ(s.SlotPicture[5], 2);
+    f.Click(kLoadX, kLoadY);
+    f.Tick();
+    ASSERT_EQ(s.MenuPage, kMenuLoadPage);
+    EXPECT_EQ(f.ItemMaterial(kMenuFirstSlotItem + 5), "sav02");
+    EXPECT_EQ(HudStringGetText(f.Caption(5)), s.SlotCaption[5].View());
+    EXPECT_FALSE(s.SlotCaption[5].View().empty());
+    EXPECT_EQ(f.Caption(5).Node->Height, 12);
+
+    // An empty slot keeps its plain picture under the mouse and ignores the click.
+    f.Mouse(SlotX(0), SlotY(0));
+    f.Tick();
+    EXPECT_EQ(f.ItemMaterial(kMenuFirstSlotItem + 0), "sav00");
+    f.Click(SlotX(0), SlotY(0));
+    EXPECT_TRUE(s.MenuShown);
+
+    f.Mouse(SlotX(5), SlotY(5));
+    f.Tick();
+    EXPECT_EQ(f.ItemMaterial(kMenuFirstSlotItem + 5), "Lsav02");
+    const int32_t entries = s.Vars[1];
+    f.Click(SlotX(5), SlotY(5));
+    EXPECT_FALSE(s.MenuShown);
+    EXPECT_TRUE(s.ErrorMessage.empty()) << s.ErrorMessage;
+    EXPECT_EQ(s.LoadFileName, "slot06.save");
+    EXPECT_EQ(s.SceneName.View(), "room.zel");
+    EXPECT_EQ(s.Vars[10], 42);
+    EXPECT_EQ(s.Vars[1], entries); // the saved count, after the start function ran once more
+    EXPECT_TRUE(s.Loaded);
+}
+
+TEST(MenuFlow, SlotPagesOpenedByTheScriptShowTheLastScan)
+{
+    SaveMenuFixture f;
+    TzelScene& s = f.S();
+    f.Folder.Write("save/slot01.save", std::vector<uint8_t>{3, 0}); // too short: empty
+    s.SlotPicture[2] = 2;
+    s.SlotCaption[2] = "earlier";
+    f.RunCommand(33, {kMenuLoadPage, 0});
+    ASSERT_TRUE(s.MenuShown);
+    f.Tick();
+    EXPECT_EQ(HudStringGetText(f.Caption(2)), "earlier");
+    EXPECT_EQ(f.ItemMaterial(kMenuFirstSlotItem + 2), "sav02");
+    EXPECT_EQ(HudStringGetText(f.Caption(0)), kMenuEmptySlotCaption);
+
+    f.Click(kBackX, kBackY);
+    f.Tick();
+    ASSERT_EQ(s.MenuPage, kMenuMainPage);
+    EXPECT_EQ(s.SlotPicture[0], 0);
+    EXPECT_EQ(s.SlotPicture[2], 0);
+    EXPECT_TRUE(s.SlotCaption[2].View().empty());
+}
+
+TEST(MenuFlow, AFailedSaveClosesTheMenuAndTheGameGoesOn)
+{
+    SaveMenuFixture f;
+    TzelScene& s = f.S();
+    std::filesystem::remove_all(f.Folder.Path / "save");
+    f.Esc();
+    f.Click(kSaveX, kSaveY);
+    f.Tick();
+    f.Click(SlotX(0), SlotY(0));
+    EXPECT_FALSE(s.MenuShown);
+    EXPECT_FALSE(s.ErrorMessage.empty());
+    EXPECT_EQ(s.SceneName, "room.zel");
 }

@@ -8,6 +8,8 @@
 #include "save.h"
 #include "script.h"
 
+#include "../../platform/files.h"
+
 #include <string>
 
 namespace {
@@ -316,12 +318,20 @@ void MenuOpenAt(TzelScene& scene, int32_t page)
 
 void MenuNewGame(TzelScene& scene)
 {
+    // Without its scene a new game cannot start; the menu stays open and says so, rather than the
+    // click clearing the running game and stopping on the missing file.
+    if (!GameFileExists("SCENE\\" + std::string(kNewGameScene))) {
+        if (!scene.ErrorMessage.empty())
+            scene.ErrorMessage += "\r";
+        scene.ErrorMessage += "Cannot start a new game: \"SCENE\\" + std::string(kNewGameScene) + "\" is missing";
+        return;
+    }
     MenuClose(scene);
     SceneClear(scene);
     SceneResetGame(scene);
     SceneResetState(scene);
     InventoryAddItem(scene.Inventory, 1);
-    SceneOpenFile(scene, "mov04.zel");
+    SceneOpenFile(scene, kNewGameScene);
     ScriptRunFunction(scene, 0, 0, 0, false);
     CameraFollow(scene, -1);
     scene.FadeTime = 1;

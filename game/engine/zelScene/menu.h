@@ -20,6 +20,9 @@ constexpr int32_t kMenuBackItem = 0;
 constexpr int32_t kMenuFirstSlotItem = 7;
 constexpr int32_t kMenuSlots = 12;
 
+// The scene a new game starts in.
+constexpr std::string_view kNewGameScene = "mov04.zel";
+
 // The caption of an empty slot, "Пусто" in Windows-1251.
 constexpr std::string_view kMenuEmptySlotCaption = "\xCF\xF3\xF1\xF2\xEE";
 
