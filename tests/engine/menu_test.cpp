@@ -398,7 +398,9 @@ TEST(MenuFlow, SlotPagesOpenedByTheScriptShowTheLastScan)
     s.SlotCaption[2] = "earlier";
     f.RunCommand(33, {kMenuLoadPage, 0});
     ASSERT_TRUE(s.MenuShown);
+    EXPECT_FALSE(f.Caption(0).Node->Visible); // opening hides the strings; the page input shows them
     f.Tick();
+    EXPECT_TRUE(f.Caption(0).Node->Visible);
     EXPECT_EQ(HudStringGetText(f.Caption(2)), "earlier");
     EXPECT_EQ(f.ItemMaterial(kMenuFirstSlotItem + 2), "sav02");
     EXPECT_EQ(HudStringGetText(f.Caption(0)), kMenuEmptySlotCaption);
