@@ -17,7 +17,6 @@ int main(int argc, char** argv)
     WriteSampleInventory(argv[1]);
     WriteSampleLocation(argv[1]);
     WriteSampleSound(argv[1]);
-    WriteSampleMenu(argv[1]);
     WriteSampleSaves(argv[1]);
     return 0;
 }

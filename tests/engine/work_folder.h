@@ -62,7 +62,6 @@ struct WorkFolder {
         WriteSampleInventory(Path.string());
         WriteSampleLocation(Path.string());
         WriteSampleSound(Path.string());
-        WriteSampleMenu(Path.string());
         WriteSampleSaves(Path.string());
     }
 };

@@ -22,7 +22,7 @@ void SampleAddInventoryPictures(TVkpFile& pack);
 void SampleAddInventoryScript(SceneFile& scene);
 void WriteSampleLocation(const std::string& folder);
 void WriteSampleSound(const std::string& folder);
-// The menu pack and the new-game scene.
+// The menu pack and the new-game scene; the start scene writes them with itself.
 void WriteSampleMenu(const std::string& folder);
 // The "save" folder with its twelve empty slots and the load scene "SCENE\loadgame.zel".
 void WriteSampleSaves(const std::string& folder);

@@ -79,11 +79,8 @@ constexpr TRgb kDimText{150, 150, 170};
 constexpr TRgb kBright{255, 230, 140};
 constexpr TRgb kPlate{90, 70, 30};
 
-TVkpEntry Opaque(std::string_view name, const TMenuCanvas& canvas)
-{
-    return {VkpEncodeTga(canvas.Image, 24, true), VkpDefaultSettings(name)};
-}
-
+// Every menu picture is drawn blended, even where it is opaque: the scene graph draws opaque
+// materials before blended ones, so an opaque page would lie beneath a subtitle left on screen.
 TVkpEntry Blended(std::string_view name, const TMenuCanvas& canvas)
 {
     TVkpEntry entry{VkpEncodeTga(canvas.Image, 32, true), VkpDefaultSettings(name)};
@@ -153,16 +150,16 @@ TVkpFile MenuPack()
     pack.PackName = "menu";
     TMenuCanvas black(8, 8, {0, 0, 0});
     pack.Bitmaps.push_back({VkpEncodeBmp(black.Image, 24), VkpDefaultSettings("absblack")});
-    pack.Tgas.push_back(Opaque("m_bgr", MainBackground(font)));
+    pack.Tgas.push_back(Blended("m_bgr", MainBackground(font)));
     for (const TMainButton& b : kMainButtons)
         pack.Tgas.push_back(Blended(b.Material, MainButton(font, b)));
-    pack.Tgas.push_back(Opaque("m_loa_bg", PageBackground(font, "Load game")));
-    pack.Tgas.push_back(Opaque("m_sav_bg", PageBackground(font, "Save game")));
+    pack.Tgas.push_back(Blended("m_loa_bg", PageBackground(font, "Load game")));
+    pack.Tgas.push_back(Blended("m_sav_bg", PageBackground(font, "Save game")));
     TMenuCanvas authors = PageBackground(font, "Authors");
     authors.Text(font, "A sample game for the zel engine", 400, 200, 0.75f, kDimText)
         .Text(font, "Every picture, sound and scene of it", 400, 240, 0.75f, kDimText)
         .Text(font, "was made by its sample-data tool.", 400, 280, 0.75f, kDimText);
-    pack.Tgas.push_back(Opaque("m_aut_bg", authors));
+    pack.Tgas.push_back(Blended("m_aut_bg", authors));
     pack.Tgas.push_back(Blended("m_butb1", BackButton(font, false)));
     pack.Tgas.push_back(Blended("m_butb2", BackButton(font, true)));
     TVkpEntry fnt{VkpEncodeTga(font.Texture, 32, true), VkpDefaultSettings("fnt1")};
@@ -171,8 +168,8 @@ TVkpFile MenuPack()
     pack.Tgas.push_back(std::move(fnt));
     // Picture number 0 is an empty slot; the start scene saves as 1, the courtyard as 2.
     for (int32_t number = 0; number <= 2; ++number) {
-        pack.Tgas.push_back(Opaque(SlotName(number), SlotPicture(font, number, false)));
-        pack.Tgas.push_back(Opaque("L" + SlotName(number), SlotPicture(font, number, true)));
+        pack.Tgas.push_back(Blended(SlotName(number), SlotPicture(font, number, false)));
+        pack.Tgas.push_back(Blended("L" + SlotName(number), SlotPicture(font, number, true)));
     }
     return pack;
 }
