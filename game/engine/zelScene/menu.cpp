@@ -172,32 +172,33 @@ void MainPageInput(TzelScene& scene)
     }
 }
 
-void LoadPageInput(TzelScene& scene)
+// The input the load and save pages share: captions, hover pictures and the back button. Gives the
+// slot a release picked (on the load page only a filled one), or -1.
+int32_t SlotPageInput(TzelScene& scene, bool emptyToo)
 {
     ShowSlotCaptions(scene);
     BackButtonHover(scene);
-    SlotHover(scene, false);
+    SlotHover(scene, emptyToo);
     if (!Released(scene))
-        return;
+        return -1;
     if (ItemUnderMouse(scene, kMenuBackItem))
         scene.Menu.PendingPage = kMenuMainPage;
-    const int32_t k = SlotUnderMouse(scene, false);
+    return SlotUnderMouse(scene, emptyToo);
+}
+
+void LoadPageInput(TzelScene& scene)
+{
+    const int32_t k = SlotPageInput(scene, false);
     if (k < 0)
         return;
     MenuClose(scene);
     SaveLoadThroughLoadScene(scene, SaveSlotFileName(scene, k + 1));
 }
 
+// Saving asks nothing before writing over a slot.
 void SavePageInput(TzelScene& scene)
 {
-    ShowSlotCaptions(scene);
-    BackButtonHover(scene);
-    SlotHover(scene, true);
-    if (!Released(scene))
-        return;
-    if (ItemUnderMouse(scene, kMenuBackItem))
-        scene.Menu.PendingPage = kMenuMainPage;
-    const int32_t k = SlotUnderMouse(scene, true);
+    const int32_t k = SlotPageInput(scene, true);
     if (k < 0)
         return;
     SaveWriteGame(scene, SaveSlotFileName(scene, k + 1));
