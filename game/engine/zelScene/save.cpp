@@ -474,7 +474,7 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
         scene.SceneName = header.Scene;
         SceneResetState(scene);
         scene.Loaded = true;
-        SceneOpenFile(scene, scene.SceneName.View());
+        SceneOpenFile(scene, header.Scene.View());
         ScriptRunFunction(scene, 0, 0, 0, false);
     } catch (const std::exception& e) {
         Report(scene, LoadFailure(name, e.what()));
@@ -543,7 +543,7 @@ int32_t SaveReadPicture(const TzelScene&, std::string_view name)
 {
     try {
         Stream file = GameFileRead(SavePath(name));
-        return file.Size() < 4 ? 0 : file.ReadInt32();
+        return file.ReadInt32();
     } catch (const std::exception&) {
         return 0;
     }
