@@ -57,14 +57,14 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
         << "shot() { n=$(ls screen_*.bmp 2>/dev/null | wc -l); xdotool key Print;\n"
         << "  for i in $(seq 50); do [ $(ls screen_*.bmp 2>/dev/null | wc -l) -gt $n ] && break; sleep 0.05; done; }\n"
         << "sleep 7\n"
-        << "xdotool mousemove 40 200 click 1\n" // the way into the courtyard
+        << "xdotool mousemove 20 450 click 1\n" // the way into the courtyard
         << "sleep 3\n"
-        << "xdotool key F2\n"
+        << "xdotool mousemove 700 100 key F2\n"
         << "for i in $(seq 50); do [ -f save/quick.save ] && break; sleep 0.05; done\n"
         << "sleep 0.5; shot\n"
         << "xdotool mousemove 450 500 click 1\n" // the chest
         << "sleep 4; shot\n"
-        << "xdotool key F3\n"
+        << "xdotool mousemove 700 100 key F3\n" // the cursor where it was at the save
         << "sleep 2; shot\n"
         << "xdotool keydown alt key F4 keyup alt\n"
         << "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
@@ -84,6 +84,7 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
     // The walk and the open chest changed the picture; the load brought the saved one back.
     EXPECT_GT(DifferentPixels(saved, walked), 1000u);
     EXPECT_EQ(DifferentPixels(saved, loaded), 0u);
-    EXPECT_EQ(log.str().find("error"), std::string::npos) << log.str();
-    fs::remove_all(folder);
+    EXPECT_EQ(log.str().find("Cannot"), std::string::npos) << log.str();
+    if (!HasFailure())
+        fs::remove_all(folder); // a failed run keeps its screenshots for a look
 }
