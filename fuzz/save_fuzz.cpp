@@ -17,9 +17,21 @@
 
 namespace {
 
+// The game reads its files from the working folder; libFuzzer reads and writes its corpus relative
+// to the one it was started in. The game's folder is the working folder only inside a run.
+struct InGameFolder {
+    explicit InGameFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    ~InGameFolder() { std::filesystem::current_path(Previous); }
+    InGameFolder(const InGameFolder&) = delete;
+    InGameFolder& operator=(const InGameFolder&) = delete;
+    std::filesystem::path Previous = std::filesystem::current_path();
+};
+
 // The game is built once: the sample game in a folder of this process, a scene record as the shell
 // makes it, the start scene loaded.
 struct FuzzGame {
+    std::filesystem::path Folder =
+        std::filesystem::temp_directory_path() / ("zel_save_fuzz_" + std::to_string(::getpid()));
     TSceneNode Root;
     std::array<TGLMaterialLibrary, 4> Libraries;
     TInputState Input;
@@ -27,16 +39,14 @@ struct FuzzGame {
 
     FuzzGame()
     {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zel_save_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        WriteSamplePacks(folder.string());
-        WriteSampleScene(folder.string());
-        WriteSampleInventory(folder.string());
-        WriteSampleLocation(folder.string());
-        WriteSampleSound(folder.string());
-        WriteSampleSaves(folder.string());
-        std::filesystem::current_path(folder);
+        std::filesystem::create_directories(Folder);
+        WriteSamplePacks(Folder.string());
+        WriteSampleScene(Folder.string());
+        WriteSampleInventory(Folder.string());
+        WriteSampleLocation(Folder.string());
+        WriteSampleSound(Folder.string());
+        WriteSampleSaves(Folder.string());
+        const InGameFolder inside(Folder);
 
         TzelScene& s = *Scene;
         s.Library1 = &Libraries[0];
@@ -50,6 +60,11 @@ struct FuzzGame {
         SoundInit(s.Sound);
         SceneLoad(s, "init.zel");
     }
+    ~FuzzGame()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
 };
 
 } // namespace
@@ -57,6 +72,7 @@ struct FuzzGame {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzGame game;
+    const InGameFolder inside(game.Folder);
     TzelScene& scene = *game.Scene;
     scene.ErrorMessage.clear();
     Stream file(std::vector<uint8_t>(data, data + size));
