@@ -99,7 +99,7 @@ struct TzelScene {
     std::array<TzelGameLayer, 2> GameLayers{};
     TzelSketchManager Sketches;
     std::vector<TzelAddLoc> CloseUps;
-    int32_t CloseUpCount = 0;
+    int32_t CloseUpCount() const { return static_cast<int32_t>(CloseUps.size()); }
     bool CloseUpActive = false;
     bool CursorHiddenBySketch = false;
 
