@@ -39,6 +39,9 @@ struct SaveGameRecord {
         s.Sound.Library = &Sound;
         PackReplace(s.PlayerMaterials, s.Library2, "GFX\\person.vkp");
         SceneCreate(s, Root);
+        // Close-up views hang under game layer 1.
+        if (s.GameLayers[1].Root == nullptr)
+            s.GameLayers[1].Root = SceneNodeAdd(Root, TNodeKind::DummyCube);
         SoundInit(s.Sound);
     }
     TzelScene& operator*() const { return *Scene; }

@@ -68,6 +68,10 @@ void PlayInRoom(SaveGameRecord& game)
     InventoryAddButton(s.Inventory, 0, "map", 100, 50, 32, 32, "map_n", "map_h", "map_p");
     InventoryAddButton(s.Inventory, 0, "def", 140, 50, 32, 32, "def_n", "def_h", "def_p");
     s.Inventory.SlotFunction = 4;
+    CloseUpAdd(s);
+    CloseUpAddSprite(s.CloseUps[0], "lamp", 10, 20, 30, 40);
+    CloseUpAddFunction(s.CloseUps[0], s.Functions[1]);
+    CloseUpAddArea(s.CloseUps[0], 0, 2, 100, 110, 50, 60);
     s.Vars[17] = 99;
     s.Vars[1023] = -5;
     for (const int32_t id : {3, 5, 9})
@@ -160,17 +164,24 @@ TEST(SaveFile, FieldsStandAtTheirOffsets)
     const size_t dayEnd = sun + 4 + 29 + 56;
     EXPECT_EQ(FloatAt(b, dayEnd - 29 + 4), 0.3f);
 
-    // Block 9: two buttons, the slot function; block 10: no close-up views.
+    // Block 9: two buttons, the slot function; block 10: one close-up view.
     EXPECT_EQ(Int32At(b, dayEnd), 2);
     EXPECT_EQ(StringAt(b, dayEnd + 4), "map");
     EXPECT_EQ(StringAt(b, dayEnd + 4 + 153), "def");
     const size_t slotFunction = dayEnd + 4 + 2 * 153;
     EXPECT_EQ(Int32At(b, slotFunction), 4);
     const size_t closeUps = slotFunction + 4;
-    EXPECT_EQ(Int32At(b, closeUps), 0);
+    EXPECT_EQ(Int32At(b, closeUps), 1);
+    EXPECT_EQ(Int32At(b, closeUps + 4), 1);
+    EXPECT_EQ(StringAt(b, closeUps + 8 + 16), "lamp");
+    const size_t viewFunctions = closeUps + 8 + 50;
+    EXPECT_EQ(StringAt(b, viewFunctions + 4), "knock");
+    const size_t viewAreas = viewFunctions + 4 + 35 + 195;
+    EXPECT_EQ(Int32At(b, viewAreas), 1);
+    EXPECT_EQ(FloatAt(b, viewAreas + 4), 100);
 
     // Blocks 11 to 14.
-    const size_t vars = closeUps + 4;
+    const size_t vars = viewAreas + 4 + 2 * 25;
     EXPECT_EQ(Int32At(b, vars + 17 * 4), 99);
     EXPECT_EQ(Int32At(b, vars + 1023 * 4), -5);
     const size_t items = vars + 4096;
@@ -235,6 +246,9 @@ TEST(SaveRestore, EveryBlockComesBack)
     EXPECT_TRUE(s.ControlOn);
     EXPECT_EQ(s.FadeTime, 1);
     EXPECT_EQ(s.Inventory.Buttons[1].Name, "def");
+    ASSERT_EQ(s.CloseUps.size(), 1u);
+    EXPECT_EQ(s.CloseUps[0].Sprites[0]->MaterialName, "lamp");
+    EXPECT_FALSE(CloseUpShown(s.CloseUps[0]));
     // The slot plays again where it stood, at its volume.
     const auto& channel = fresh.Sound.At(s.Sound.Slots[0].Channel);
     EXPECT_EQ(channel.PositionMs, 1234);
@@ -278,7 +292,7 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndAPlayableGame)
     PlayInRoom(*played);
     const std::vector<uint8_t> good = Saved(*played).TakeBytes();
     const size_t globals = kBody + 3 * kObjectBlock + 23 + 2 + 180 + 8;
-    const size_t items = globals + 4 + 35 + 195 + 160 + 4 + 29 + 56 + 4 + 2 * 153 + 4 + 4 + 4096;
+    const size_t items = globals + 4 + 35 + 195 + 160 + 4 + 29 + 56 + 4 + 2 * 153 + 4 + 4 + 342 + 4096;
 
     enum Outcome { Refused, SceneOnly };
     struct Case {
