@@ -44,7 +44,8 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
     scene.VideoFile.clear();
 
     GridSetColumns(scene, 40);
-    // Later: LayerInit (GameLayers[0], root, library 3) — its dummy cube must be the root's first child
+    // Layer 0's dummy cube is the root's first child: its pictures lie behind the scene's objects.
+    LayerInit(scene.GameLayers[0], root, scene.Library3);
 
     for (TSceneNode*& layer : scene.Layers)
         layer = SceneNodeAdd(root, TNodeKind::DummyCube);

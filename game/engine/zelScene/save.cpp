@@ -229,12 +229,38 @@ void SyncButtons(Io& io, TzelScene& scene)
              });
 }
 
+// The smallest view block: three counts and the one area record that always follows the areas.
+constexpr size_t kCloseUpMinBytes = 3 * 4 + kCloseUpAreaBytes;
+
 template <class Io>
 void SyncCloseUps(Io& io, TzelScene& scene)
 {
-    const int32_t count = io.Count(int32_t(scene.CloseUps.size()), 0);
-    if (count != 0)
-        throw ReadError("close-up views in a save cannot be read yet");
+    const auto readCount = [](Stream& in) {
+        const int32_t count = in.ReadInt32();
+        in.RequireCount(count, kCloseUpMinBytes);
+        return count;
+    };
+    io.Block(
+        [&](Stream& out) {
+            out.WriteInt32(int32_t(scene.CloseUps.size()));
+            for (const TzelAddLoc& view : scene.CloseUps)
+                CloseUpSaveToStream(view, out);
+        },
+        [&](Stream& in) {
+            const int32_t count = readCount(in);
+            CloseUpClearAll(scene);
+            for (int32_t i = 0; i < count; ++i) {
+                CloseUpAdd(scene);
+                CloseUpLoadFromStream(scene.CloseUps.back(), in);
+            }
+        },
+        [&](Stream& in) {
+            const int32_t count = readCount(in);
+            for (int32_t i = 0; i < count; ++i) {
+                TzelAddLoc scratch; // no scene-graph objects: only the bytes are read
+                CloseUpLoadFromStream(scratch, in);
+            }
+        });
 }
 
 template <class Io>
@@ -402,6 +428,8 @@ void FinishRestore(TzelScene& scene, bool applied)
         scene.ControlOn = true;
     }
     MusicSelectGroup(scene.Sound.Music, scene.MusicGroup);
+    if (scene.GameLayers[1].Root != nullptr)
+        scene.GameLayers[1].Root->Visible = true;
 }
 
 } // namespace
@@ -474,10 +502,11 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
         scene.SceneName = header.Scene;
         SceneResetState(scene);
         scene.Loaded = true;
-        SceneOpenFile(scene, scene.SceneName.View());
+        SceneOpenFile(scene, header.Scene.View());
         ScriptRunFunction(scene, 0, 0, 0, false);
     } catch (const std::exception& e) {
         Report(scene, LoadFailure(name, e.what()));
+        FinishRestore(scene, false);
         return false;
     }
 
@@ -543,7 +572,7 @@ int32_t SaveReadPicture(const TzelScene&, std::string_view name)
 {
     try {
         Stream file = GameFileRead(SavePath(name));
-        return file.Size() < 4 ? 0 : file.ReadInt32();
+        return file.ReadInt32();
     } catch (const std::exception&) {
         return 0;
     }
