@@ -156,7 +156,7 @@ TEST(MenuPageShowString, CentredWrappedAt400AndOnlyForTheSixteenStrings)
     EXPECT_EQ(s.Node->X, 350);
     EXPECT_EQ(s.Node->Y, 330);
     EXPECT_EQ(s.Alignment, 1);
-    EXPECT_EQ(s.LineCount, 2);
+    EXPECT_EQ(s.LineCount(), 2);
     EXPECT_NE(s.Text.find('\r'), std::string::npos);
     EXPECT_LE(float(s.LineWidths[0]) * HudStringScale(s), 400.0f);
     EXPECT_FLOAT_EQ(HudStringLineOffset(s, 0), -float(s.LineWidths[0] / 2) * HudStringScale(s));
