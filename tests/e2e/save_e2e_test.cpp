@@ -1,90 +1,44 @@
 // The quick save and quick load of the real program under a virtual X server: in the sample
 // courtyard F2 saves, the player walks to the chest and opens it, F3 loads, and the screen shows the
 // courtyard as it was at the save.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
-namespace {
-
-namespace fs = std::filesystem;
-
-fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-std::vector<uint8_t> FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Pixels (4 bytes each, after the 54-byte header of the game's screenshots) that differ.
-size_t DifferentPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    if (a.size() != b.size() || a.size() < 54)
-        return SIZE_MAX;
-    size_t n = 0;
-    for (size_t i = 54; i + 4 <= a.size(); i += 4)
-        n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
-    return n;
-}
-
-} // namespace
+#include "e2e_session.h"
 
 TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
 {
-    if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xauth >/dev/null") != 0)
+    namespace fs = std::filesystem;
+    if (!e2e::ToolsPresent())
         GTEST_SKIP() << "needs xvfb-run, xauth and xdotool";
     const fs::path folder = fs::temp_directory_path() / ("zel_e2e_save_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    ASSERT_EQ(std::system(("'" + (ProgramFolder() / "make_sample_data").string() + "' '" + folder.string() + "'").c_str()), 0);
+    ASSERT_TRUE(e2e::MakeSampleFolder(folder));
 
     // Each step waits for what it needs: the intro hands control back after about four seconds,
     // a scene switch fades for a second, the walk to the chest takes about two.
-    std::ofstream(folder / "run.sh")
-        << "set -u\n"
-        << "unset SDL_VIDEODRIVER\n"
-        << "cd '" << folder.string() << "'\n"
-        << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
-        << "ZEL_HEADLESS_MESSAGES=1 '" << (ProgramFolder() / "game").string() << "' 2>game.log & pid=$!\n"
-        << "for i in $(seq 100); do xdotool search --pid $pid >/dev/null 2>&1 && break; sleep 0.1; done\n"
-        << "shot() { n=$(ls screen_*.bmp 2>/dev/null | wc -l); xdotool key Print;\n"
-        << "  for i in $(seq 50); do [ $(ls screen_*.bmp 2>/dev/null | wc -l) -gt $n ] && break; sleep 0.05; done; }\n"
-        << "sleep 7\n"
-        << "xdotool mousemove 20 450 click 1\n" // the way into the courtyard
-        << "sleep 3\n"
-        << "xdotool mousemove 700 100 key F2\n"
-        << "for i in $(seq 50); do [ -f save/quick.save ] && break; sleep 0.05; done\n"
-        << "sleep 0.5; shot\n"
-        << "xdotool mousemove 450 500 click 1\n" // the chest
-        << "sleep 4; shot\n"
-        << "xdotool mousemove 700 100 key F3\n" // the cursor where it was at the save
-        << "sleep 2; shot\n"
-        << "xdotool keydown alt key F4 keyup alt\n"
-        << "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-        << "kill -0 $pid 2>/dev/null && kill $pid\n"
-        << "wait $pid; echo $? > exit.code\n";
-    std::system(("timeout 90 xvfb-run -a -s '-screen 0 800x600x24' bash '" + (folder / "run.sh").string() +
-                 "' >/dev/null 2>&1")
-                    .c_str());
-    std::stringstream log;
-    log << std::ifstream(folder / "game.log").rdbuf();
+    const std::string log = e2e::RunScript(
+        folder, e2e::ScriptStart(folder) +
+                    "sleep 7\n"
+                    "xdotool mousemove 20 450 click 1\n" // the way into the courtyard
+                    "sleep 3\n"
+                    "xdotool mousemove 700 100 key F2\n"
+                    "for i in $(seq 50); do [ -f save/quick.save ] && break; sleep 0.05; done\n"
+                    "sleep 0.5; shot\n"
+                    "xdotool mousemove 450 500 click 1\n" // the chest
+                    "sleep 4; shot\n"
+                    "xdotool mousemove 700 100 key F3\n" // the cursor where it was at the save
+                    "sleep 2; shot\n"
+                    "xdotool keydown alt key F4 keyup alt\n"
+                    "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+                    "kill -0 $pid 2>/dev/null && kill $pid\n"
+                    "wait $pid; echo $? > exit.code\n");
 
-    ASSERT_TRUE(fs::exists(folder / "save" / "quick.save")) << log.str();
-    const std::vector<uint8_t> saved = FileBytes(folder / "screen_0000.bmp");
-    const std::vector<uint8_t> walked = FileBytes(folder / "screen_0001.bmp");
-    const std::vector<uint8_t> loaded = FileBytes(folder / "screen_0002.bmp");
-    ASSERT_FALSE(loaded.empty()) << log.str();
+    ASSERT_TRUE(fs::exists(folder / "save" / "quick.save")) << log;
+    const std::vector<uint8_t> saved = e2e::FileBytes(folder / "screen_0000.bmp");
+    const std::vector<uint8_t> walked = e2e::FileBytes(folder / "screen_0001.bmp");
+    const std::vector<uint8_t> loaded = e2e::FileBytes(folder / "screen_0002.bmp");
+    ASSERT_FALSE(loaded.empty()) << log;
     // The walk and the open chest changed the picture; the load brought the saved one back.
-    EXPECT_GT(DifferentPixels(saved, walked), 1000u);
-    EXPECT_EQ(DifferentPixels(saved, loaded), 0u);
-    EXPECT_EQ(log.str().find("Cannot"), std::string::npos) << log.str();
+    EXPECT_GT(e2e::DifferentPixels(saved, walked), 1000u);
+    EXPECT_EQ(e2e::DifferentPixels(saved, loaded), 0u);
+    EXPECT_EQ(log.find("Cannot"), std::string::npos) << log;
     if (!HasFailure())
         fs::remove_all(folder); // a failed run keeps its screenshots for a look
 }
