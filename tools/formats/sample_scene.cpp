@@ -72,6 +72,7 @@ void WriteSampleScene(const std::string& folder)
                        }),
     };
 
+    SampleAddOverlayScript(scene);
     SampleAddInventoryScript(scene);
 
     // The left edge leads into the courtyard.
@@ -80,6 +81,7 @@ void WriteSampleScene(const std::string& folder)
 
     WriteSampleLocation(folder);
     WriteSampleMenu(folder); // command 47 reads the menu pack, and a new game opens "mov04.zel"
+    WriteSamplePlaylist(folder);
 
     SampleWriteFile(std::filesystem::path(folder) / "SCENE" / "init.zel", SceneFileWrite(scene));
 }
