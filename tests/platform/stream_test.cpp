@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 TEST(Stream, RoundTripsEveryFieldType)
 {
     Stream out;
@@ -75,4 +78,25 @@ TEST(ShortString, SetCutsClearsTheRestAndTakesItsOwnText)
     EXPECT_EQ(s.View(), "xy");
     s = s.View().substr(1);
     EXPECT_EQ(s.View(), "y");
+}
+
+TEST(Stream, Int32RunsReadWholeOrNotAtAll)
+{
+    Stream out;
+    for (const int32_t v : {-1, 0x01020304, 7})
+        out.WriteInt32(v);
+    std::vector<uint8_t> bytes = out.TakeBytes();
+    Stream in(bytes);
+    std::array<int32_t, 3> values{};
+    in.ReadInt32s(values);
+    EXPECT_EQ(values, (std::array<int32_t, 3>{-1, 0x01020304, 7}));
+    EXPECT_EQ(in.Remaining(), 0u);
+
+    // One byte short: nothing is taken, not even the values that are there.
+    bytes.pop_back();
+    Stream shortIn(bytes);
+    values.fill(9);
+    EXPECT_THROW(shortIn.ReadInt32s(values), ReadError);
+    EXPECT_EQ(shortIn.Position(), 0u);
+    EXPECT_EQ(values, (std::array<int32_t, 3>{9, 9, 9}));
 }
