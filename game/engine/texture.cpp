@@ -168,6 +168,16 @@ void PackLoadFromFile(TzelMatLib& pack, std::string_view fileName)
     GameFileReadWith("graphics pack", fileName, [&](Stream& in) { PackLoadFromStream(pack, in); });
 }
 
+void PackReplace(TzelMatLib& pack, TGLMaterialLibrary* library, std::string_view fileName)
+{
+    if (library != nullptr)
+        MaterialLibraryClear(*library);
+    PackClear(pack);
+    PackLoadFromFile(pack, fileName);
+    if (library != nullptr)
+        PackBuildMaterials(pack, *library);
+}
+
 int32_t PackFindEntry(const TzelMatLib& pack, std::string_view name)
 {
     for (int32_t i = 0; i < pack.BitmapCount(); ++i)

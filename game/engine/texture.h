@@ -55,6 +55,9 @@ void PackLoadFromStream(TzelMatLib& pack, Stream& in);
 // Empties the pack, remembers the name (cut to 50 characters) and loads the file. FileOpenError when
 // the file cannot be opened, ReadError as PackLoadFromStream.
 void PackLoadFromFile(TzelMatLib& pack, std::string_view fileName);
+// Replaces a pack with the file's and rebuilds the library from it (a null library only reloads the
+// pack): script command 49 and a restored save exchange the location and person packs so.
+void PackReplace(TzelMatLib& pack, TGLMaterialLibrary* library, std::string_view fileName);
 // Entry index of the first entry with exactly this name (bitmap entries first), -1 for none.
 int32_t PackFindEntry(const TzelMatLib& pack, std::string_view name);
 // Entry k of the pack, or null when k is out of range.

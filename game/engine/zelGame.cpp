@@ -135,6 +135,13 @@ void ShellCadencerProgress(TzelGame& game, float deltaTime)
             game.ScreenshotFailed = false;
         SceneTick(scene, deltaTime);
     }
+    if (!scene.ErrorMessage.empty()) {
+        // A save that could not be written or read: the box, and the game goes on.
+        const std::string text = std::move(scene.ErrorMessage);
+        scene.ErrorMessage.clear();
+        if (game.Form != nullptr)
+            game.Form->ShowMessage(TMessageKind::Error, text);
+    }
     if (!scene.BackMusic.PlaylistOn)
         TimerSetInterval(game.MusicTimer, kIdleMusicInterval, game.Now);
     if (scene.QuitRequest) {

@@ -38,10 +38,12 @@ struct ShortString {
     // Assignment keeps the first N bytes and clears the bytes behind them.
     void Set(std::string_view text)
     {
+        // The text may be this string's own View(): copy it aside before clearing.
         const size_t n = text.size() > size_t(N) ? size_t(N) : text.size();
-        Chars.fill(0);
+        std::array<char, N> chars{};
         for (size_t i = 0; i < n; ++i)
-            Chars[i] = text[i];
+            chars[i] = text[i];
+        Chars = chars;
         Length = uint8_t(n);
     }
     ShortString& operator=(std::string_view text)

@@ -284,6 +284,22 @@ TEST(Shell, ErrorEscapingATickStopsTheClockAndKeepsTheWindow)
     EXPECT_EQ(f.Host.Messages.size(), 1u);
 }
 
+// F2 without a "save" folder: the error box after the tick, and the clock runs on.
+TEST(Shell, AFailedQuickSaveShowsTheBoxAndTheGameGoesOn)
+{
+    ShellFixture f;
+    std::filesystem::remove_all(f.Folder.Path / "save");
+    f.S().FadeTime = -1;
+    f.S().ControlOn = true;
+    f.Press(VK_F2);
+    f.G().Cadencer.OnProgress(0.05f);
+    EXPECT_TRUE(f.G().Cadencer.Enabled);
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
+    EXPECT_NE(f.Host.Messages[0].second.find("quick.save"), std::string::npos);
+    EXPECT_TRUE(f.S().ErrorMessage.empty());
+}
+
 TEST(Shell, MusicTimerPacesThePlaylist)
 {
     ShellFixture f;

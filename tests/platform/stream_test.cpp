@@ -65,6 +65,21 @@ TEST(Stream, RequireCountRejectsLyingCounts)
     EXPECT_THROW(in.RequireCount(int64_t(1) << 62, 8), ReadError);
 }
 
+TEST(ShortString, SetCutsClearsTheRestAndTakesItsOwnText)
+{
+    ShortString<5> s;
+    s = "abcdefg";
+    EXPECT_EQ(s.View(), "abcde");
+    s = "xy";
+    EXPECT_EQ(s.View(), "xy");
+    EXPECT_EQ(s.Chars[2], 0);
+    // A scene reopened by its own stored name passes the name's view back in.
+    s = s.View();
+    EXPECT_EQ(s.View(), "xy");
+    s = s.View().substr(1);
+    EXPECT_EQ(s.View(), "y");
+}
+
 TEST(Stream, Int32RunsReadWholeOrNotAtAll)
 {
     Stream out;

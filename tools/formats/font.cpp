@@ -149,3 +149,43 @@ std::vector<uint8_t> FontWidthFile(const TFontSheet& sheet)
 {
     return std::vector<uint8_t>(sheet.Widths.begin(), sheet.Widths.end());
 }
+
+void FontDrawText(const TFontSheet& sheet, TImage& image, std::string_view text, float centreX, float centreY,
+                  float scale, const std::array<uint8_t, 3>& colour)
+{
+    const int32_t cell = sheet.Texture.Width / 16;
+    if (cell <= 0 || scale <= 0)
+        return;
+    float width = 0;
+    for (const char ch : text)
+        width += float(sheet.Widths[uint8_t(ch)] + 2) * scale;
+    float penX = centreX - width / 2;
+    const float top = centreY - float(cell) * scale / 2;
+    for (const char ch : text) {
+        const uint8_t code = uint8_t(ch);
+        const float advance = float(sheet.Widths[code] + 2) * scale;
+        // The glyph lies centred in its cell; only the part of the cell it covers is copied.
+        const float cellLeft = penX - (float(cell) * scale - advance) / 2;
+        const int32_t x0 = std::max(0, int32_t(std::floor(penX)));
+        const int32_t x1 = std::min(image.Width, int32_t(std::ceil(penX + advance)));
+        const int32_t y0 = std::max(0, int32_t(std::floor(top)));
+        const int32_t y1 = std::min(image.Height, int32_t(std::ceil(top + float(cell) * scale)));
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) {
+                const int32_t u = int32_t((float(x) + 0.5f - cellLeft) / scale);
+                const int32_t v = int32_t((float(y) + 0.5f - top) / scale);
+                if (u < 0 || v < 0 || u >= cell || v >= cell)
+                    continue;
+                const int32_t sx = (code % 16) * cell + u;
+                const int32_t sy = (code / 16) * cell + v;
+                const uint8_t a = sheet.Texture.Rgba[(size_t(sy) * size_t(sheet.Texture.Width) + size_t(sx)) * 4 + 3];
+                if (a == 0)
+                    continue;
+                uint8_t* px = image.Rgba.data() + (size_t(y) * size_t(image.Width) + size_t(x)) * 4;
+                for (size_t k = 0; k < 3; ++k)
+                    px[k] = uint8_t((int32_t(colour[k]) * a + int32_t(px[k]) * (255 - a)) / 255);
+                px[3] = std::max(px[3], a);
+            }
+        penX += advance;
+    }
+}

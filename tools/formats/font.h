@@ -5,6 +5,7 @@
 #include "game/platform/scenegraph.h"
 
 #include <array>
+#include <string_view>
 #include <cstdint>
 #include <vector>
 
@@ -21,3 +22,8 @@ constexpr const char* kFontTrueTypePath = "/usr/share/fonts/truetype/dejavu/Deja
 // printable ASCII from a built-in segment font.
 TFontSheet FontMakeSheet(int32_t size);
 std::vector<uint8_t> FontWidthFile(const TFontSheet& sheet);
+
+// Draws a line of Windows-1251 text from the sheet into a picture, centred on (centreX, centreY),
+// each glyph cell scaled by scale, in the given colour blended over what is there.
+void FontDrawText(const TFontSheet& sheet, TImage& image, std::string_view text, float centreX, float centreY,
+                  float scale, const std::array<uint8_t, 3>& colour);

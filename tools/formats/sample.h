@@ -38,5 +38,11 @@ void SampleAddSketchPictures(TVkpFile& pack);
 void SampleAddSketchScript(SceneFile& scene);
 std::vector<uint8_t> SampleSketchFile();
 void WriteSampleSketches(const std::string& folder);
+// The menu pack and the new-game scene; the start scene writes them with itself.
+void WriteSampleMenu(const std::string& folder);
+// The "save" folder with its twelve empty slots and the load scene "SCENE\loadgame.zel".
+void WriteSampleSaves(const std::string& folder);
+// The load scene: a start function that ends with script command 34.
+std::vector<uint8_t> LoadSceneFileWrite();
 // The whole sample game folder: every writer above in turn.
 void WriteSampleGame(const std::string& folder);

@@ -8,4 +8,5 @@ void WriteSampleGame(const std::string& folder)
     WriteSampleLocation(folder);
     WriteSampleSound(folder);
     WriteSampleSketches(folder);
+    WriteSampleSaves(folder);
 }

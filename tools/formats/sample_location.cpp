@@ -103,6 +103,7 @@ SceneFile LocationScene()
         ScriptCommand(42, {0, 300, 560, 700, 1000}), // smaller toward the wall
         ScriptCommand(54, {}, {"lamp", "lamp_0"}),
         ScriptCommand(38, {15, 0}), // the sketch frame's bars leave with the sequence that led here
+        ScriptCommand(12, {2}), // Esc may open the menu; a save here shows picture 2
     };
     for (int32_t d = 0; d < 8; ++d)
         start.push_back(ScriptCommand(43, {4, d},

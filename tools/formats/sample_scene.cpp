@@ -26,6 +26,10 @@ void WriteSampleScene(const std::string& folder)
                        {
                            ScriptCommand(23, {0}),                     // control off for the intro
                            ScriptCommand(49, {0}, {"court.vkp"}),      // the backdrop's pictures
+                           ScriptCommand(47),                          // the menu's pictures
+                           // Esc may open the menu. Set before the first wait: a restored game
+                           // runs this function only up to its first wait.
+                           ScriptCommand(12, {1}),
                            ScriptCommand(48, {}, {"start.bnk"}),       // effects and voice lines
                            ScriptCommand(25, {4}, {"music_day1.ogg"}),
                            ScriptCommand(25, {4}, {"music_day2.ogg"}),
@@ -45,7 +49,6 @@ void WriteSampleScene(const std::string& folder)
                            ScriptCommand(16, {0}, {"setup"}),
                            ScriptCommand(15, {500}),
                            ScriptCommand(17, {3000, 0}, {"intro done"}),
-                           ScriptCommand(12, {1}),                     // Esc may open the menu
                            ScriptCommand(26, {0, 0}, {"talk"}),         // first line, waited for
                        }),
         ScriptFunction("setup",
@@ -78,6 +81,7 @@ void WriteSampleScene(const std::string& folder)
     scene.Areas.push_back({40, 200, 20, 450, int32_t(scene.Functions.size()) - 1, 2});
 
     WriteSampleLocation(folder);
+    WriteSampleMenu(folder); // command 47 reads the menu pack, and a new game opens "mov04.zel"
     WriteSamplePlaylist(folder);
 
     SampleWriteFile(std::filesystem::path(folder) / "SCENE" / "init.zel", SceneFileWrite(scene));

@@ -2,7 +2,9 @@
 // variables, key bindings, player control, items and the menu.
 #include "commands.h"
 #include "keys.h"
+#include "menu.h"
 #include "record.h"
+#include "save.h"
 #include "script.h"
 #include "timers.h"
 
@@ -168,14 +170,15 @@ void CmdHideCursor(TzelScene& scene, const TzelCommand& c, float)
 
 void CmdOpenMenu(TzelScene& scene, const TzelCommand& c, float)
 {
-    // Later: when A2 = -1 the menu page's ResumeAllowed := 0; then MenuBuildPage (scene, A1) and MenuOpen (scene)
+    if (c.A2() == -1)
+        scene.Menu.ResumeAllowed = 0;
+    MenuOpenAt(scene, c.A1());
 }
 
 void CmdRestoreGame(TzelScene& scene, const TzelCommand& c, float)
 {
-    if (scene.LoadFileName.empty())
-        return;
-    // Later: SaveRestoreGame (scene, LoadFileName)
+    if (!scene.LoadFileName.empty())
+        SaveRestoreGame(scene, scene.LoadFileName);
 }
 
 void CmdStop(TzelScene& scene, const TzelCommand& c, float)

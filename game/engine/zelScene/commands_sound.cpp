@@ -108,7 +108,8 @@ void CommandMenuPage(TzelScene& scene, const TzelCommand&, float)
     PackLoadFromFile(scene.Menu.Pack, "GFX\\menu.vkp");
     if (scene.Menu.Library != nullptr)
         PackBuildMaterials(scene.Menu.Pack, *scene.Menu.Library);
-    // Later: MenuPageInit (Menu, MenuRoot)
+    if (scene.MenuRoot != nullptr)
+        MenuPageInit(scene.Menu, *scene.MenuRoot);
 }
 
 void CommandSoundBank(TzelScene& scene, const TzelCommand& c, float)
@@ -121,14 +122,10 @@ void CommandReplacePack(TzelScene& scene, const TzelCommand& c, float)
 {
     if (c.S1().empty() || (c.A1() != 0 && c.A1() != 1))
         return;
-    TzelMatLib& pack = c.A1() == 0 ? scene.ObjectMaterials : scene.PlayerMaterials;
-    TGLMaterialLibrary* const library = c.A1() == 0 ? scene.Library1 : scene.Library2;
-    if (library)
-        MaterialLibraryClear(*library);
-    PackClear(pack);
-    PackLoadFromFile(pack, "GFX\\" + std::string(c.S1()));
-    if (library)
-        PackBuildMaterials(pack, *library);
+    if (c.A1() == 0)
+        PackReplace(scene.ObjectMaterials, scene.Library1, "GFX\\" + std::string(c.S1()));
+    else
+        PackReplace(scene.PlayerMaterials, scene.Library2, "GFX\\" + std::string(c.S1()));
 }
 
 // Scenes whose start functions switch to each other at once would load one another until the

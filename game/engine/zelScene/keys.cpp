@@ -2,7 +2,9 @@
 
 #include "camera.h"
 #include "files.h"
+#include "menu.h"
 #include "record.h"
+#include "save.h"
 #include "script.h"
 
 namespace {
@@ -83,21 +85,12 @@ void InputTickKeys(TzelScene& scene, float dt)
 void InputHandleSystemKeys(TzelScene& scene)
 {
     if (scene.EscPressed && scene.SavePicture >= 1) {
-        // Later: Menu.ResumeAllowed := 1; MenuBuildPage (scene, 1); MenuOpen (scene).
+        scene.Menu.ResumeAllowed = 1;
+        MenuOpenAt(scene, kMenuMainPage);
     }
-    if (KeyDown(scene, VK_F2)) {
-        // Later: SaveWriteGame (scene, "quick.save").
-    }
-    if (KeyDown(scene, VK_F3)) {
-        // The load scene's entry function restores the game named by LoadFileName.
-        scene.LoadFileName = "quick.save";
-        SceneClear(scene);
-        SceneResetState(scene);
-        SoundStopSlots(scene.Sound);
-        SceneOpenFile(scene, "loadgame.zel");
-        ScriptRunFunction(scene, 0, 0, 0, false);
-        CameraFollow(scene, -1);
-        scene.FadeTime = 1;
-        scene.FadeIn = true;
-    }
+    if (KeyDown(scene, VK_F2))
+        SaveWriteGame(scene, kQuickSaveName);
+    // Without a quick save that can be loaded the key does nothing: the running game stays.
+    if (KeyDown(scene, VK_F3))
+        SaveLoadThroughLoadScene(scene, kQuickSaveName);
 }

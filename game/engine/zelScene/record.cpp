@@ -8,6 +8,7 @@
 #include "input.h"
 #include "inventory.h"
 #include "keys.h"
+#include "menu.h"
 #include "objects.h"
 #include "overlays.h"
 #include "script.h"
@@ -61,10 +62,7 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
     InventoryCreate(scene.Inventory, root, scene.Library3);
 
     scene.MenuRoot = SceneNodeAdd(root, TNodeKind::DummyCube);
-    if (scene.MenuItems.size() < 16)
-        scene.MenuItems.resize(16);
-    for (size_t i = 0; i < 16; ++i)
-        scene.MenuItems[i] = -1;
+    scene.MenuItems.assign(size_t(kMenuItemCount), -1);
 
     scene.Cursor = AddSprite(root, scene.Library3, "cursor01", 0, 0, 64, 64, true);
     scene.HeldItemSprite = AddSprite(root, scene.Library3, "", 0, 0, 64, 64, true);
@@ -108,7 +106,7 @@ void SceneTick(TzelScene& scene, float dt)
     // The music runs on also while the menu is open.
     SoundUpdateMusic(scene.Sound, dt);
     if (scene.MenuShown) {
-        // Later: MenuTick (scene, dt)
+        MenuTick(scene, dt);
     } else {
         WalkMarkerAnimate(scene, dt);
         if (scene.SwitchDelay < 0 && scene.FadeTime < 0) {

@@ -197,6 +197,9 @@ struct TzelScene {
     bool VideoRequest = false;
     bool VideoPlaying = false;
     std::string VideoFile;
+    // A message for the shell's error box, shown after the tick (a save that could not be written
+    // or loaded); empty: none. The game goes on after it.
+    std::string ErrorMessage;
     float DiagonalSlope = 1;
 };
 

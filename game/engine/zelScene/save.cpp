@@ -1,0 +1,610 @@
+#include "save.h"
+
+#include "camera.h"
+#include "files.h"
+#include "record.h"
+#include "script.h"
+#include "timers.h"
+
+#include "../../platform/files.h"
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+
+namespace {
+
+constexpr size_t kEntryAnimationBytes = 24;
+
+// The three directions one block description runs in. A writer writes the live fields; a checker
+// reads the same fields into nothing, so that a save is measured against the live scene before any
+// of it is applied; an applier reads them into the scene.
+class TSaveWriter {
+public:
+    static constexpr bool kWriting = true;
+    static constexpr bool kApplying = false;
+
+    explicit TSaveWriter(Stream& out) : out_(out) {}
+
+    void Int32(int32_t& v) { out_.WriteInt32(v); }
+    void Float32(float& v) { out_.WriteFloat32(v); }
+    void Bool(bool& v) { out_.WriteBool(v); }
+    template <int N>
+    void String(ShortString<N>& s)
+    {
+        out_.WriteString(s);
+    }
+    // A count written before its records; the caller passes the live count.
+    int32_t Count(int32_t live, size_t) { out_.WriteInt32(live); return live; }
+    // A block with procedures of its own unit: save, load into the scene, or measure.
+    template <class Save, class Load, class Check>
+    void Block(Save save, Load, Check)
+    {
+        save(out_);
+    }
+
+private:
+    Stream& out_;
+};
+
+class TSaveReader {
+public:
+    explicit TSaveReader(Stream& in) : in_(in) {}
+
+    void Int32(int32_t& v) { v = in_.ReadInt32(); }
+    void Float32(float& v) { v = in_.ReadFloat32(); }
+    void Bool(bool& v) { v = in_.ReadBool(); }
+    template <int N>
+    void String(ShortString<N>& s)
+    {
+        in_.ReadString(s);
+    }
+    int32_t Count(int32_t, size_t bytesEach)
+    {
+        const int32_t count = in_.ReadInt32();
+        in_.RequireCount(count, bytesEach);
+        return count;
+    }
+
+protected:
+    Stream& in_;
+};
+
+class TSaveApplier : public TSaveReader {
+public:
+    static constexpr bool kWriting = false;
+    static constexpr bool kApplying = true;
+    using TSaveReader::TSaveReader;
+
+    template <class Save, class Load, class Check>
+    void Block(Save, Load load, Check)
+    {
+        load(in_);
+    }
+};
+
+class TSaveChecker : public TSaveReader {
+public:
+    static constexpr bool kWriting = false;
+    static constexpr bool kApplying = false;
+    using TSaveReader::TSaveReader;
+
+    // Fields are read into scratch values: the scene stays as it is.
+    void Int32(int32_t&) { in_.ReadInt32(); }
+    void Float32(float&) { in_.ReadFloat32(); }
+    void Bool(bool&) { in_.ReadBool(); }
+    template <int N>
+    void String(ShortString<N>&)
+    {
+        in_.Skip(1 + N);
+    }
+    template <class Save, class Load, class Check>
+    void Block(Save, Load, Check check)
+    {
+        check(in_);
+    }
+};
+
+struct TSaveHeader {
+    int32_t Picture = 0;
+    ShortString<50> Caption;
+    ShortString<50> PersonPack;
+    ShortString<50> LocationPack;
+    ShortString<50> Bank;
+    ShortString<120> PrevScene;
+    ShortString<120> Scene;
+};
+
+template <class Io>
+void SyncHeader(Io& io, TSaveHeader& h)
+{
+    io.Int32(h.Picture);
+    io.String(h.Caption);
+    io.String(h.PersonPack);
+    io.String(h.LocationPack);
+    io.String(h.Bank);
+    io.String(h.PrevScene);
+    io.String(h.Scene);
+}
+
+// A text kept as std::string in the record and stored as a string[50].
+template <class Io>
+void SyncText50(Io& io, std::string& text)
+{
+    ShortString<50> stored;
+    if constexpr (Io::kWriting)
+        stored.Set(text);
+    io.String(stored);
+    if constexpr (Io::kApplying)
+        text = stored.Str();
+}
+
+// Block 1, one object. P1 and P2 come back through ObjectMoveTo, after the rest, so that the hit
+// circles move with the object.
+template <class Io>
+void SyncObject(Io& io, TzelScene& scene, int32_t i)
+{
+    TzelObject& o = scene.Objects[size_t(i)];
+    float x = o.Props[kPropX];
+    float y = o.Props[kPropY];
+    for (int k = 0; k < kObjectProps; ++k)
+        io.Float32(k == kPropX ? x : k == kPropY ? y : o.Props[size_t(k)]);
+    std::string material = o.Sprite != nullptr ? o.Sprite->MaterialName : std::string();
+    SyncText50(io, material);
+    if constexpr (Io::kApplying) {
+        if (scene.Player == i) {
+            PlayerSetAnimation(scene, material, true);
+        } else {
+            if (o.Sprite != nullptr)
+                o.Sprite->Library = scene.Library1;
+            ObjectSetAnimation(scene, i, material, true);
+        }
+    }
+    io.Bool(o.Animating);
+    SyncText50(io, o.NextMaterial);
+    io.Float32(o.FrameTimer);
+    io.Float32(o.FrameTime);
+    io.Float32(o.TargetX);
+    io.Float32(o.TargetY);
+    io.Bool(o.Moving);
+    io.Bool(o.BoundsOn);
+    io.Float32(o.BoundsMinX);
+    io.Float32(o.BoundsMaxX);
+    io.Float32(o.BoundsMinY);
+    io.Float32(o.BoundsMaxY);
+    io.Float32(o.VelocitySpeed);
+    io.Float32(o.VelocityAngle);
+    io.Float32(o.Orient);
+    io.Float32(o.Radius);
+    io.Bool(o.Visible);
+    if constexpr (Io::kApplying)
+        ObjectMoveTo(scene, i, x, y);
+}
+
+// Block 2. Outside the menu the cursor's own visibility is stored: CursorWasVisible is only taken
+// when the menu opens, and a quick save made before that would hide the cursor after loading.
+template <class Io>
+void SyncPlayerFlags(Io& io, TzelScene& scene)
+{
+    io.Int32(scene.PlayerClickFunction);
+    io.Float32(scene.PlayerHitHalfSize[0]);
+    io.Float32(scene.PlayerHitHalfSize[1]);
+    io.Float32(scene.WalkSpeed);
+    io.Int32(scene.DraggedObject);
+    bool cursorVisible =
+        scene.MenuShown || scene.Cursor == nullptr ? scene.CursorWasVisible : scene.Cursor->Visible;
+    io.Bool(cursorVisible);
+    if constexpr (Io::kApplying)
+        scene.CursorWasVisible = cursorVisible;
+    io.Bool(scene.Active);
+    io.Bool(scene.PrevActive);
+}
+
+template <class Io>
+void SyncGlobalFunctions(Io& io, TzelScene& scene)
+{
+    io.Block([&](Stream& out) { ScriptSaveGlobalFunctions(scene, out); },
+             [&](Stream& in) { ScriptLoadGlobalFunctions(scene, in); },
+             [](Stream& in) {
+                 const int32_t count = in.ReadInt32();
+                 in.RequireCount(count, kFunctionHeaderBytes);
+                 for (int32_t i = 0; i < count; ++i) {
+                     TzelFunction scratch;
+                     FunctionLoadFromStream(scratch, in);
+                 }
+             });
+}
+
+template <class Io>
+void SyncButtons(Io& io, TzelScene& scene)
+{
+    io.Block([&](Stream& out) { InventoryWriteButtons(scene.Inventory, out); },
+             [&](Stream& in) { InventoryReadButtons(scene.Inventory, in); },
+             [&](Stream& in) {
+                 // The same reader on a stand-in inventory, with a root where the live one has one.
+                 TSceneNode root;
+                 TInventory scratch;
+                 scratch.Root = scene.Inventory.Root != nullptr ? &root : nullptr;
+                 InventoryReadButtons(scratch, in);
+             });
+}
+
+// The smallest view block: three counts and the one area record that always follows the areas.
+constexpr size_t kCloseUpMinBytes = 3 * 4 + kCloseUpAreaBytes;
+
+template <class Io>
+void SyncCloseUps(Io& io, TzelScene& scene)
+{
+    const auto readCount = [](Stream& in) {
+        const int32_t count = in.ReadInt32();
+        in.RequireCount(count, kCloseUpMinBytes);
+        return count;
+    };
+    io.Block(
+        [&](Stream& out) {
+            out.WriteInt32(int32_t(scene.CloseUps.size()));
+            for (const TzelAddLoc& view : scene.CloseUps)
+                CloseUpSaveToStream(view, out);
+        },
+        [&](Stream& in) {
+            const int32_t count = readCount(in);
+            CloseUpClearAll(scene);
+            for (int32_t i = 0; i < count; ++i) {
+                CloseUpAdd(scene);
+                CloseUpLoadFromStream(scene.CloseUps.back(), in);
+            }
+        },
+        [&](Stream& in) {
+            const int32_t count = readCount(in);
+            for (int32_t i = 0; i < count; ++i) {
+                TzelAddLoc scratch; // no scene-graph objects: only the bytes are read
+                CloseUpLoadFromStream(scratch, in);
+            }
+        });
+}
+
+template <class Io>
+void SyncItems(Io& io, TzelScene& scene)
+{
+    TInventory& inv = scene.Inventory;
+    const int32_t count = io.Count(int32_t(inv.Items.size()), 4);
+    if constexpr (Io::kApplying)
+        InventoryClearItems(inv);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        if constexpr (Io::kWriting)
+            id = inv.Items[size_t(i)];
+        io.Int32(id);
+        if constexpr (Io::kApplying)
+            InventoryAddItem(inv, id);
+    }
+    if constexpr (Io::kApplying)
+        InventoryRefresh(inv);
+}
+
+template <class Io>
+void SyncSound(Io& io, TzelScene& scene)
+{
+    TzelSound& sound = scene.Sound;
+    for (TzelSoundSeq& seq : sound.Seqs)
+        io.Int32(seq.Position);
+    io.Block([&](Stream& out) { SoundSaveSeqGroups(sound, out); },
+             [&](Stream& in) { SoundLoadSeqGroups(sound, in); },
+             [](Stream& in) {
+                 TzelSound scratch;
+                 SoundLoadSeqGroups(scratch, in);
+             });
+    io.Block([&](Stream& out) { SoundSaveSlots(sound, out); }, [&](Stream& in) { SoundLoadSlots(sound, in); },
+             [](Stream& in) { in.Skip(kSaveSlotBytes * kSoundSlots); });
+    io.Int32(scene.MenuMusicGroup);
+    io.Int32(scene.MusicGroup);
+}
+
+template <class Io>
+void SyncPackAnimation(Io& io, TzelMatLib& pack)
+{
+    io.Block([&](Stream& out) { PackSaveAnimation(pack, out); }, [&](Stream& in) { PackLoadAnimation(pack, in); },
+             [&](Stream& in) { in.Skip(kEntryAnimationBytes * pack.BitmapEntries.size()); });
+}
+
+// Blocks 1 to 18, everything after the header. The object, click-area and sequence blocks carry no
+// count: they are read against the live scene, which the saved scene's start function has built.
+template <class Io>
+void SyncBody(Io& io, TzelScene& scene)
+{
+    for (int32_t i = 0; i < int32_t(scene.Objects.size()); ++i)
+        SyncObject(io, scene, i);
+    SyncPlayerFlags(io, scene);
+    for (TzelArea& area : scene.Areas)
+        io.Bool(area.Active);
+    io.Block([&](Stream& out) { ScriptSaveTimers(scene, out); }, [&](Stream& in) { ScriptLoadTimers(scene, in); },
+             [](Stream& in) { in.Skip(kTimerSlots * 9); });
+    io.Int32(scene.TickFunction);
+    io.Float32(scene.ScrollX);
+    SyncGlobalFunctions(io, scene);
+    io.Block([&](Stream& out) { ScriptSaveGlobalTimers(scene, out); },
+             [&](Stream& in) { ScriptLoadGlobalTimers(scene, in); }, [](Stream& in) { in.Skip(kTimerSlots * 8); });
+    io.Int32(scene.SunObject);
+    io.Block([&](Stream& out) { DayTimeSave(scene.DayTime, out); }, [&](Stream& in) { DayTimeLoad(scene.DayTime, in); },
+             [](Stream& in) {
+                 TzelDayTime scratch;
+                 DayTimeLoad(scratch, in);
+             });
+    SyncButtons(io, scene);
+    SyncCloseUps(io, scene);
+    io.Block([&](Stream& out) { ScriptSaveVars(scene, out); }, [&](Stream& in) { ScriptLoadVars(scene, in); },
+             [](Stream& in) { in.Skip(kVarCount * 4); });
+    SyncItems(io, scene);
+    io.Int32(scene.Direction);
+    for (TzelKeyBinding& binding : scene.KeyBindings) {
+        io.Int32(binding.Key);
+        io.Int32(binding.Press);
+        io.Int32(binding.Release);
+        io.Int32(binding.Hold);
+        io.Int32(binding.State);
+    }
+    SyncSound(io, scene);
+    SyncPackAnimation(io, scene.ObjectMaterials);
+    SyncPackAnimation(io, scene.PlayerMaterials);
+    SyncPackAnimation(io, scene.InterfaceMaterials);
+    SyncPackAnimation(io, scene.Menu.Pack);
+}
+
+void Report(TzelScene& scene, const std::string& text)
+{
+    if (!scene.ErrorMessage.empty())
+        scene.ErrorMessage += "\r";
+    scene.ErrorMessage += text;
+}
+
+std::string LoadFailure(std::string_view name, const char* why)
+{
+    return "Cannot load the saved game \"" + SavePath(name) + "\": " + why;
+}
+
+// The caption of a new save: the local date and time.
+std::string SaveCaptionNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &local);
+    return text;
+}
+
+TSaveHeader ReadHeader(Stream& file)
+{
+    TSaveHeader header;
+    file.Require(kSaveHeaderBytes);
+    TSaveApplier reader(file);
+    SyncHeader(reader, header);
+    return header;
+}
+
+// A stored pack or bank that would be loaded must exist; an empty name or the one in use loads
+// nothing.
+bool StoredFileUsable(std::string_view stored, std::string_view live, std::string_view path)
+{
+    return stored.empty() || stored == live || GameFileExists(path);
+}
+
+// Why the header cannot be loaded, or null when it can.
+const char* HeaderRefusal(const TzelScene& scene, const TSaveHeader& h)
+{
+    if (h.Scene.Empty() || !GameFileExists("SCENE\\" + h.Scene.Str()))
+        return "the scene it names does not exist";
+    if (!StoredFileUsable(h.PersonPack.View(), scene.PlayerMaterials.FileName.View(), h.PersonPack.View()) ||
+        !StoredFileUsable(h.LocationPack.View(), scene.ObjectMaterials.FileName.View(), h.LocationPack.View()))
+        return "a graphics pack it names does not exist";
+    if (!StoredFileUsable(h.Bank.View(), scene.Sound.BankName.View(), h.Bank.View()))
+        return "the sound bank it names does not exist";
+    return nullptr;
+}
+
+void ReloadPackIfChanged(TzelMatLib& pack, TGLMaterialLibrary* library, const ShortString<50>& stored)
+{
+    if (stored.Empty() || stored.View() == pack.FileName.View())
+        return;
+    PackReplace(pack, library, stored.View());
+}
+
+// The end of every restore that reached the saved scene: the camera jumps, the restored time of
+// day is applied, the scene fades in from black and the location music plays.
+void FinishRestore(TzelScene& scene, bool applied)
+{
+    CameraFollow(scene, -1);
+    SceneTickDayTime(scene, 0);
+    if (applied && scene.Cursor != nullptr)
+        scene.Cursor->Visible = scene.CursorWasVisible;
+    scene.FadeTime = 1;
+    scene.FadeIn = true;
+    if (scene.FadeSprite != nullptr)
+        scene.FadeSprite->Visible = true;
+    if (scene.Library3 != nullptr && !scene.Library3->Materials.empty())
+        scene.Library3->Materials[0].Diffuse.A = 1;
+    if (applied) {
+        scene.ControlOnSaved = true;
+        scene.ControlOn = true;
+    }
+    MusicSelectGroup(scene.Sound.Music, scene.MusicGroup);
+    if (scene.GameLayers[1].Root != nullptr)
+        scene.GameLayers[1].Root->Visible = true;
+}
+
+} // namespace
+
+std::string SavePath(std::string_view name) { return "save\\" + std::string(name); }
+
+Stream SaveBuildGame(TzelScene& scene, std::string_view caption)
+{
+    TSaveHeader header;
+    header.Picture = scene.SavePicture;
+    header.Caption.Set(caption);
+    header.PersonPack = scene.PlayerMaterials.FileName;
+    header.LocationPack = scene.ObjectMaterials.FileName;
+    header.Bank = scene.Sound.BankName;
+    header.PrevScene = scene.PrevSceneName;
+    header.Scene = scene.SceneName;
+    Stream out;
+    TSaveWriter writer(out);
+    SyncHeader(writer, header);
+    SyncBody(writer, scene);
+    return out;
+}
+
+bool SaveWriteGame(TzelScene& scene, std::string_view name)
+{
+    try {
+        const Stream file = SaveBuildGame(scene, SaveCaptionNow());
+        GameFileWrite(SavePath(name), file.Bytes());
+        return true;
+    } catch (const std::exception& e) {
+        Report(scene, e.what());
+        return false;
+    }
+}
+
+bool SaveRestoreGame(TzelScene& scene, std::string_view name)
+{
+    Stream file;
+    try {
+        file = GameFileRead(SavePath(name));
+    } catch (const std::exception& e) {
+        Report(scene, e.what());
+        return false;
+    }
+    return SaveRestoreFromStream(scene, file, name);
+}
+
+bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name)
+{
+    TSaveHeader header;
+    try {
+        header = ReadHeader(file);
+    } catch (const ReadError&) {
+        Report(scene, LoadFailure(name, "the file is shorter than its header"));
+        return false;
+    }
+    if (const char* why = HeaderRefusal(scene, header)) {
+        Report(scene, LoadFailure(name, why));
+        return false;
+    }
+
+    // From here on the running game gives way to the saved one.
+    try {
+        SceneClear(scene);
+        ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack);
+        ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack);
+        if (!header.Bank.Empty())
+            SoundLoadBank(scene.Sound, header.Bank.View());
+        scene.PrevSceneName = header.PrevScene;
+        scene.SceneName = header.Scene;
+        SceneResetState(scene);
+        scene.Loaded = true;
+        SceneOpenFile(scene, header.Scene.View());
+        ScriptRunFunction(scene, 0, 0, 0, false);
+    } catch (const std::exception& e) {
+        Report(scene, LoadFailure(name, e.what()));
+        FinishRestore(scene, false);
+        return false;
+    }
+
+    // The rest is measured against the scene the start function built before any of it is applied,
+    // so that a short, damaged or foreign save never leaves half its values behind.
+    bool applied = false;
+    const size_t body = file.Position();
+    try {
+        TSaveChecker checker(file);
+        SyncBody(checker, scene);
+        if (file.Remaining() != 0)
+            throw ReadError("bytes are left over after the last block");
+    } catch (const std::exception&) {
+        Report(scene, LoadFailure(name, "it is damaged or does not fit its scene"));
+        FinishRestore(scene, false);
+        return false;
+    }
+    try {
+        file.Seek(body);
+        TSaveApplier applier(file);
+        SyncBody(applier, scene);
+        applied = true;
+    } catch (const std::exception& e) {
+        Report(scene, LoadFailure(name, e.what()));
+    }
+    FinishRestore(scene, applied);
+    return applied;
+}
+
+bool SaveCanLoad(const TzelScene& scene, std::string_view name)
+{
+    if (!GameFileExists("SCENE\\" + std::string(kLoadSceneName)))
+        return false;
+    try {
+        Stream file = GameFileRead(SavePath(name));
+        return HeaderRefusal(scene, ReadHeader(file)) == nullptr;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name)
+{
+    if (!SaveCanLoad(scene, name))
+        return false;
+    scene.LoadFileName = std::string(name);
+    SceneClear(scene);
+    SceneResetState(scene);
+    SoundStopSlots(scene.Sound);
+    try {
+        SceneOpenFile(scene, kLoadSceneName);
+    } catch (const std::exception& e) {
+        Report(scene, e.what());
+    }
+    ScriptRunFunction(scene, 0, 0, 0, false);
+    CameraFollow(scene, -1);
+    scene.FadeTime = 1;
+    scene.FadeIn = true;
+    return true;
+}
+
+int32_t SaveReadPicture(const TzelScene&, std::string_view name)
+{
+    try {
+        Stream file = GameFileRead(SavePath(name));
+        return file.ReadInt32();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::string SaveReadCaption(const TzelScene&, std::string_view name)
+{
+    try {
+        Stream file = GameFileRead(SavePath(name));
+        file.ReadInt32();
+        return file.ReadString<50>().Str();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void SaveScanSlots(TzelScene& scene)
+{
+    for (int32_t k = 1; k <= kSaveSlotCount; ++k) {
+        const std::string file = SaveSlotFileName(scene, k);
+        const int32_t picture = SaveReadPicture(scene, file);
+        scene.SlotPicture[size_t(k - 1)] = picture;
+        scene.SlotCaption[size_t(k - 1)].Set(picture >= 1 ? SaveReadCaption(scene, file) : std::string());
+    }
+}
+
+std::string SavePictureName(const TzelScene&, int32_t number)
+{
+    return (number < 10 ? "sav0" : "sav") + std::to_string(number);
+}
+
+std::string SaveSlotFileName(const TzelScene&, int32_t slot)
+{
+    return (slot < 10 ? "slot0" : "slot") + std::to_string(slot) + ".save";
+}
