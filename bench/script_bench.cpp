@@ -24,7 +24,6 @@ static void BM_ScriptFreeRun(benchmark::State& state)
         default: f.Commands.push_back(ScriptCommand(15, {0})); break;
         }
     }
-    f.CommandCount = int32_t(f.Commands.size());
     for (auto _ : state) {
         ScriptRunFunction(*scene, 0, 0, 0.02f, true);
         benchmark::DoNotOptimize(scene->Vars[0]);

@@ -74,7 +74,7 @@ void BM_SoundLoadBank200(benchmark::State& state)
     for (auto _ : state) {
         sound.BankName.Set(""); // forces a full reload of the same bank
         SoundLoadBank(sound, "SFX\\big.bnk");
-        benchmark::DoNotOptimize(sound.SampleCount);
+        benchmark::DoNotOptimize(sound.SampleCount());
     }
     state.SetItemsProcessed(state.iterations() * kBankSamples);
 }

@@ -15,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const ReadError&) {
         return 0;
     }
-    for (int32_t q = 0; q < sound.SeqCount; ++q) {
+    for (int32_t q = 0; q < sound.SeqCount(); ++q) {
         for (int k = 0; k < 3; ++k) {
             SoundSeqNextComment(sound, q);
             SoundSeqNextSampleHandle(sound, q);
             SoundSeqPlayNext(sound, q);
         }
     }
-    for (int32_t i = 0; i < sound.SampleCount; ++i)
+    for (int32_t i = 0; i < sound.SampleCount(); ++i)
         SoundSampleComment(sound, i);
     return 0;
 }

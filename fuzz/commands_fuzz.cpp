@@ -76,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ScriptAddFunction(*scene, "fuzz");
     scene->Functions.back() = fuzz;
-    const int32_t index = scene->FunctionCount - 1;
+    const int32_t index = scene->FunctionCount() - 1;
     ScriptAddGlobalFunction(*scene, "fuzz");
     scene->GlobalFunctions.back() = fuzz;
-    const int32_t global = scene->GlobalFunctionCount - 1;
+    const int32_t global = scene->GlobalFunctionCount() - 1;
 
     try {
         ScriptRunFunction(*scene, index, 0, 0.02f, false);

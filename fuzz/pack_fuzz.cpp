@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PackLoadFromStream(pack, in);
     } catch (const ReadError&) {
     }
-    if (pack.BitmapPictures.size() != size_t(pack.BitmapCount) || pack.TgaPictures.size() != size_t(pack.TgaCount))
+    if (pack.BitmapPictures.size() != size_t(pack.BitmapCount()) || pack.TgaPictures.size() != size_t(pack.TgaCount()))
         __builtin_trap();
     for (const TImage& p : pack.BitmapPictures)
         if (p.Rgba.size() != size_t(p.Width) * size_t(p.Height) * 4)

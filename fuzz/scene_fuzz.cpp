@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         SceneReadFile(*scene, stream);
     } catch (const ReadError&) {
-        if (scene->FunctionCount != 0 || scene->ObjectCount != 0)
+        if (scene->FunctionCount() != 0 || scene->ObjectCount() != 0)
             __builtin_trap(); // a refused file must leave the scene empty
         return 0;
     }

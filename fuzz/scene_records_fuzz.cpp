@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SceneReadAreas(*scene, in);
         SceneReadRoads(*scene, in);
         // What was read must be safe to use.
-        for (int32_t i = 0; i < scene->ObjectCount; ++i) {
+        for (int32_t i = 0; i < scene->ObjectCount(); ++i) {
             ObjectTickMotion(*scene, i, 0.05f);
             ObjectUpdateSprite(*scene, i);
         }
         SceneSortLayer(*scene);
         PlayerSet(*scene, "hero");
-        if (scene->Player < 0 && scene->ObjectCount > 0)
+        if (scene->Player < 0 && scene->ObjectCount() > 0)
             scene->Player = 0;
         WalkFindPath(*scene, 5, 5);
         WalkStep(*scene, 0.05f);

@@ -57,7 +57,6 @@ void HudStringSetText(THUDString& hud, std::string_view text)
         if (ch == kHudLineBreak)
             hud.LineWidths.push_back(0);
     }
-    hud.LineCount = int32_t(hud.LineWidths.size());
     HudStringRender(hud);
 }
 

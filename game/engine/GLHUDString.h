@@ -25,7 +25,7 @@ struct THUDString {
     std::array<uint8_t, 256> GlyphWidths{}; // texels, the width file's value plus 2
     int32_t CellSize = 0;                   // texels: the texture size div 16
     std::vector<int32_t> LineWidths;        // texels, per line of Text
-    int32_t LineCount = 0;
+    int32_t LineCount() const { return static_cast<int32_t>(LineWidths.size()); }
     std::string Text;      // Windows-1251; lines separated by CR
     uint8_t Alignment = 0; // 0 left, 1 centred, 2 right; others act as 0
 };

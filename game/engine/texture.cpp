@@ -103,24 +103,20 @@ void PackClear(TzelMatLib& pack)
 {
     pack.BitmapEntries.clear();
     pack.BitmapPictures.clear();
-    pack.BitmapCount = 0;
     pack.TgaEntries.clear();
     pack.TgaPictures.clear();
-    pack.TgaCount = 0;
 }
 
 void PackAddBitmapEntry(TzelMatLib& pack)
 {
     pack.BitmapEntries.emplace_back();
     pack.BitmapPictures.emplace_back();
-    pack.BitmapCount += 1;
 }
 
 void PackAddTgaEntry(TzelMatLib& pack)
 {
     pack.TgaEntries.emplace_back();
     pack.TgaPictures.emplace_back();
-    pack.TgaCount += 1;
 }
 
 void PackReadEntry(TzelPackEntry& entry, Stream& in)
@@ -185,12 +181,12 @@ void PackReplace(TzelMatLib& pack, TGLMaterialLibrary* library, std::string_view
 
 int32_t PackFindEntry(const TzelMatLib& pack, std::string_view name)
 {
-    for (int32_t i = 0; i < pack.BitmapCount; ++i)
+    for (int32_t i = 0; i < pack.BitmapCount(); ++i)
         if (pack.BitmapEntries[size_t(i)].Name.View() == name)
             return i;
-    for (int32_t i = 0; i < pack.TgaCount; ++i)
+    for (int32_t i = 0; i < pack.TgaCount(); ++i)
         if (pack.TgaEntries[size_t(i)].Name.View() == name)
-            return pack.BitmapCount + i;
+            return pack.BitmapCount() + i;
     return -1;
 }
 
@@ -203,10 +199,10 @@ const TzelPackEntry* PackEntryAt(const TzelMatLib& pack, int32_t k)
 {
     if (k < 0)
         return nullptr;
-    if (k < pack.BitmapCount)
+    if (k < pack.BitmapCount())
         return &pack.BitmapEntries[size_t(k)];
-    if (k - pack.BitmapCount < pack.TgaCount)
-        return &pack.TgaEntries[size_t(k - pack.BitmapCount)];
+    if (k - pack.BitmapCount() < pack.TgaCount())
+        return &pack.TgaEntries[size_t(k - pack.BitmapCount())];
     return nullptr;
 }
 
@@ -219,11 +215,11 @@ void PackBuildMaterials(const TzelMatLib& pack, TGLMaterialLibrary& library)
         oldRevisions.push_back(m.Revision);
     MaterialLibraryClear(library);
 
-    const int32_t total = pack.BitmapCount + pack.TgaCount;
+    const int32_t total = pack.BitmapCount() + pack.TgaCount();
     for (int32_t k = 0; k < total; ++k) {
         const TzelPackEntry& e = *PackEntryAt(pack, k);
-        const TImage& picture = k < pack.BitmapCount ? pack.BitmapPictures[size_t(k)]
-                                                     : pack.TgaPictures[size_t(k - pack.BitmapCount)];
+        const TImage& picture = k < pack.BitmapCount() ? pack.BitmapPictures[size_t(k)]
+                                                     : pack.TgaPictures[size_t(k - pack.BitmapCount())];
         TGLLibMaterial& m = MaterialLibraryAddTextureMaterial(library, e.Name.View(), std::make_shared<const TImage>(picture));
         m.TextureFormat = TTextureFormat::RGB;
         m.TextureDisabled = false;
@@ -250,7 +246,7 @@ void PackBuildMaterials(const TzelMatLib& pack, TGLMaterialLibrary& library)
 
 void PackAnimate(const TzelMatLib& pack, TGLMaterialLibrary& library, float dt)
 {
-    const int32_t total = std::min<int32_t>(pack.BitmapCount + pack.TgaCount, int32_t(library.Materials.size()));
+    const int32_t total = std::min<int32_t>(pack.BitmapCount() + pack.TgaCount(), int32_t(library.Materials.size()));
     for (int32_t k = 0; k < total; ++k) {
         const TzelPackEntry& e = *PackEntryAt(pack, k);
         TGLLibMaterial& m = library.Materials[size_t(k)];

@@ -33,10 +33,10 @@ struct TzelPackEntry {
 struct TzelMatLib {
     std::vector<TzelPackEntry> BitmapEntries;
     std::vector<TImage> BitmapPictures;
-    int32_t BitmapCount = 0;
+    int32_t BitmapCount() const { return static_cast<int32_t>(BitmapEntries.size()); }
     std::vector<TzelPackEntry> TgaEntries;
     std::vector<TImage> TgaPictures;
-    int32_t TgaCount = 0;
+    int32_t TgaCount() const { return static_cast<int32_t>(TgaEntries.size()); }
     ShortString<20> PackName;
     ShortString<50> FileName;
 };

@@ -11,13 +11,11 @@ void FunctionAddCommand(TzelFunction& function, int32_t opcode)
     TzelCommand command;
     command.Opcode = opcode;
     function.Commands.push_back(command);
-    function.CommandCount = int32_t(function.Commands.size());
 }
 
 void FunctionClear(TzelFunction& function)
 {
     function.Commands.clear();
-    function.CommandCount = 0;
 }
 
 // The text fields travel whole, bytes after the length included, so that a function written back
@@ -46,8 +44,8 @@ void CommandReadArguments(TzelCommand& command, Stream& stream)
 void FunctionSaveToStream(const TzelFunction& function, Stream& stream)
 {
     stream.WriteString(function.Name);
-    stream.WriteInt32(function.CommandCount);
-    for (int32_t k = 0; k < function.CommandCount; ++k) {
+    stream.WriteInt32(function.CommandCount());
+    for (int32_t k = 0; k < function.CommandCount(); ++k) {
         const TzelCommand& command = function.Commands[size_t(k)];
         stream.WriteInt32(command.Opcode);
         for (const int32_t a : command.A)

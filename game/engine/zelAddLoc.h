@@ -36,7 +36,7 @@ constexpr size_t kCommandBytes = 195;
 
 struct TzelFunction {
     std::vector<TzelCommand> Commands;
-    int32_t CommandCount = 0;
+    int32_t CommandCount() const { return static_cast<int32_t>(Commands.size()); }
     ShortString<30> Name;
 };
 

@@ -25,7 +25,7 @@ int32_t LibraryVolume(int32_t centibels)
 void StopItems(TWaveList& list)
 {
     TSoundLibrary& library = list.Library ? *list.Library : SoundLibrarySilent();
-    for (int32_t i = 0; i < list.Count; ++i) {
+    for (int32_t i = 0; i < list.Count(); ++i) {
         library.ChannelStop(list.Items[size_t(i)].Channel);
         list.Items[size_t(i)].Channel = 0;
     }
@@ -81,18 +81,17 @@ int32_t WavePlaylistReadLength(Stream& in)
 
 int32_t WavePlaylistCount(const TBackMusic& playlist)
 {
-    return playlist.WaveList ? playlist.WaveList->Count : 0;
+    return playlist.WaveList ? playlist.WaveList->Count() : 0;
 }
 
 void WaveListClear(TWaveList& list)
 {
     StopItems(list);
     TSoundLibrary& library = list.Library ? *list.Library : SoundLibrarySilent();
-    for (int32_t i = 0; i < list.Count; ++i)
+    for (int32_t i = 0; i < list.Count(); ++i)
         if (list.Items[size_t(i)].Sample != 0)
             library.SampleUnload(list.Items[size_t(i)].Sample);
     list.Items.clear();
-    list.Count = 0;
 }
 
 void WavePlaylistLoad(TBackMusic& playlist, int32_t n)
@@ -113,7 +112,6 @@ void WavePlaylistLoad(TBackMusic& playlist, int32_t n)
         TWaveItem item;
         item.Sample = library.SampleLoadFile(path);
         list.Items.push_back(item);
-        ++list.Count;
         playlist.TrackLengths[size_t(i)] = length;
     }
 }

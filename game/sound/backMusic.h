@@ -27,7 +27,7 @@ struct TWaveItem {
 struct TWaveList {
     TSoundLibrary* Library = nullptr; // null plays nothing
     std::vector<TWaveItem> Items;
-    int32_t Count = 0;
+    int32_t Count() const { return static_cast<int32_t>(Items.size()); }
 };
 
 struct TBackMusic {

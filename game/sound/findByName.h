@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-// Index of the first of the count entries whose Name equals name; -1 when none.
+// Index of the first entry whose Name equals name; -1 when none.
 template <typename T>
-int32_t FindByName(const std::vector<T>& items, int32_t count, std::string_view name)
+int32_t FindByName(const std::vector<T>& items, std::string_view name)
 {
-    for (int32_t i = 0; i < count && size_t(i) < items.size(); ++i)
-        if (items[size_t(i)].Name == name)
-            return i;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Name == name)
+            return static_cast<int32_t>(i);
     return -1;
 }

@@ -26,14 +26,12 @@ int32_t MusicVoiceVolume(const TzelBackMusic& music, int voice)
 
 void MusicInit(TzelBackMusic& music)
 {
-    music.SampleCount = 0;
     music.Samples.clear();
     music.CurrentVoice = -1;
     music.FadingOut = {};
     music.Levels = {};
     music.CurrentSample = -1;
     music.Volume = 100;
-    music.GroupCount = 0;
     music.Groups.clear();
     music.CurrentGroup = -1;
 }
@@ -41,12 +39,11 @@ void MusicInit(TzelBackMusic& music)
 void MusicAddSample(TzelBackMusic& music, std::string_view name)
 {
     music.Samples.push_back(MusicLibrary(music).SampleLoadFile("SFX\\OGG\\" + std::string(name)));
-    music.SampleCount = int32_t(music.Samples.size());
 }
 
 int32_t MusicFindGroup(const TzelBackMusic& music, std::string_view name)
 {
-    return FindByName(music.Groups, music.GroupCount, name);
+    return FindByName(music.Groups, name);
 }
 
 void MusicAddGroup(TzelBackMusic& music, std::string_view name)
@@ -56,19 +53,17 @@ void MusicAddGroup(TzelBackMusic& music, std::string_view name)
     TzelBMSamplesGroup group;
     group.Name.Set(name);
     music.Groups.push_back(std::move(group));
-    music.GroupCount = int32_t(music.Groups.size());
 }
 
 void MusicGroupAddSample(TzelBMSamplesGroup& group, int32_t index)
 {
     group.Items.push_back(index);
-    group.Count = int32_t(group.Items.size());
 }
 
 void MusicGroupAdvance(TzelBMSamplesGroup& group)
 {
     group.Current = group.Current + 1;
-    if (group.Current >= group.Count)
+    if (group.Current >= group.Count())
         group.Current = 0;
 }
 
@@ -86,7 +81,7 @@ void MusicStartVoice(TzelBackMusic& music, int32_t index)
         v = 0;
     lib.ChannelStop(music.Channels[size_t(v)]);
     // A group item naming no loaded track plays nothing, and the chain moves on past it.
-    const int32_t handle = index >= 0 && index < music.SampleCount ? music.Samples[size_t(index)] : 0;
+    const int32_t handle = index >= 0 && index < music.SampleCount() ? music.Samples[size_t(index)] : 0;
     const int32_t channel = lib.SamplePlay(handle, false, false);
     music.Channels[size_t(v)] = channel;
     lib.ChannelSetVolume(channel, 0);
@@ -99,17 +94,17 @@ void MusicStartVoice(TzelBackMusic& music, int32_t index)
 
 void MusicPlayNext(TzelBackMusic& music)
 {
-    if (music.CurrentGroup < 0 || music.CurrentGroup >= music.GroupCount) {
+    if (music.CurrentGroup < 0 || music.CurrentGroup >= music.GroupCount()) {
         music.CurrentSample = music.CurrentSample + 1;
-        if (music.CurrentSample >= music.SampleCount)
+        if (music.CurrentSample >= music.SampleCount())
             music.CurrentSample = 0;
-        if (music.CurrentSample >= 0 && music.CurrentSample < music.SampleCount)
+        if (music.CurrentSample >= 0 && music.CurrentSample < music.SampleCount())
             MusicStartVoice(music, music.CurrentSample);
         return;
     }
     TzelBMSamplesGroup& group = music.Groups[size_t(music.CurrentGroup)];
     MusicGroupAdvance(group);
-    if (group.Current >= group.Count)
+    if (group.Current >= group.Count())
         MusicFadeOutAll(music);
     else
         MusicStartVoice(music, group.Items[size_t(group.Current)]);
@@ -117,7 +112,7 @@ void MusicPlayNext(TzelBackMusic& music)
 
 void MusicSelectGroup(TzelBackMusic& music, int32_t group)
 {
-    if (group < -1 || group >= music.GroupCount) {
+    if (group < -1 || group >= music.GroupCount()) {
         MusicFadeOutAll(music);
         return;
     }
@@ -125,7 +120,7 @@ void MusicSelectGroup(TzelBackMusic& music, int32_t group)
     if (group >= 0) {
         TzelBMSamplesGroup& g = music.Groups[size_t(group)];
         if (g.RandomStart) {
-            g.Current = int32_t(RandomBelow(GameRandom(), uint32_t(g.Count)));
+            g.Current = int32_t(RandomBelow(GameRandom(), uint32_t(g.Count())));
             g.RandomStart = false;
         }
     }

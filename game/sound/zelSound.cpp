@@ -18,7 +18,7 @@ int32_t RoundHalfEven(double value)
 
 bool SampleIndexValid(const TzelSound& sound, int32_t index)
 {
-    return index >= 0 && index < sound.SampleCount;
+    return index >= 0 && index < sound.SampleCount();
 }
 
 // The slot a start of sample index takes: null when every slot is busy, or when the index is no
@@ -49,7 +49,6 @@ void SoundInit(TzelSound& sound)
     sound.Music.Library = sound.Library;
     MusicInit(sound.Music);
     sound.BankName.Set("");
-    sound.SeqGroupCount = 0;
     sound.SeqGroups.clear();
 }
 
@@ -78,7 +77,6 @@ void SoundUnloadSamples(TzelSound& sound)
     for (auto& sample : sound.Samples)
         SoundSampleUnload(sound, sample);
     sound.Samples.clear();
-    sound.SampleCount = 0;
 }
 
 void SoundLoadBankFromStream(TzelSound& sound, Stream& in)
@@ -103,11 +101,9 @@ void SoundLoadBankFromStream(TzelSound& sound, Stream& in)
     SoundStoreSeqPositions(sound);
     SoundUnloadSamples(sound);
     sound.Samples = std::move(samples);
-    sound.SampleCount = sampleCount;
     for (auto& sample : sound.Samples)
         SoundSampleLoad(sound, sample);
     sound.Seqs = std::move(seqs);
-    sound.SeqCount = seqCount;
 }
 
 void SoundLoadBank(TzelSound& sound, std::string_view path)
@@ -126,7 +122,7 @@ void SoundLoadBank(TzelSound& sound, std::string_view path)
 
 int32_t SoundFindSample(const TzelSound& sound, std::string_view name)
 {
-    return FindByName(sound.Samples, sound.SampleCount, name);
+    return FindByName(sound.Samples, name);
 }
 
 int32_t SoundFindFreeSlot(TzelSound& sound)

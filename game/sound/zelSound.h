@@ -42,7 +42,7 @@ struct TzelSoundSample {
 
 struct TzelSoundSeq {
     std::vector<int32_t> Items;
-    int32_t Count = 0;
+    int32_t Count() const { return static_cast<int32_t>(Items.size()); }
     ShortString<32> Name;
     bool Looped = false;
     int32_t Position = 0;
@@ -51,13 +51,13 @@ struct TzelSoundSeq {
 struct TzelSoundSeqGroup {
     ShortString<64> Name;
     std::vector<TzelSoundSeq> Seqs;
-    int32_t Count = 0;
+    int32_t Count() const { return static_cast<int32_t>(Seqs.size()); }
 };
 
 struct TzelBMSamplesGroup {
     ShortString<32> Name;
     std::vector<int32_t> Items;
-    int32_t Count = 0;
+    int32_t Count() const { return static_cast<int32_t>(Items.size()); }
     int32_t Current = -1;
     bool RandomStart = true;
 };
@@ -69,12 +69,12 @@ struct TzelBackMusic {
     std::array<bool, kMusicVoices> FadingOut{};
     std::array<float, kMusicVoices> Levels{};
     std::vector<int32_t> Samples;
-    int32_t SampleCount = 0;
+    int32_t SampleCount() const { return static_cast<int32_t>(Samples.size()); }
     int32_t CurrentSample = -1;
     int32_t CurrentVoice = -1;
     int32_t Volume = 100;
     std::vector<TzelBMSamplesGroup> Groups;
-    int32_t GroupCount = 0;
+    int32_t GroupCount() const { return static_cast<int32_t>(Groups.size()); }
     int32_t CurrentGroup = -1;
 };
 
@@ -83,11 +83,11 @@ struct TzelSound {
     TSoundLibrary* Library = nullptr;
     std::array<TzelSoundSlot, kSoundSlots> Slots{};
     std::vector<TzelSoundSample> Samples;
-    int32_t SampleCount = 0;
+    int32_t SampleCount() const { return static_cast<int32_t>(Samples.size()); }
     std::vector<TzelSoundSeq> Seqs;
-    int32_t SeqCount = 0;
+    int32_t SeqCount() const { return static_cast<int32_t>(Seqs.size()); }
     std::vector<TzelSoundSeqGroup> SeqGroups;
-    int32_t SeqGroupCount = 0;
+    int32_t SeqGroupCount() const { return static_cast<int32_t>(SeqGroups.size()); }
     ShortString<50> BankName;
     // The subtitle table: entry n is the text of every sample whose CommentIndex is n.
     std::vector<ShortString<255>> Comments = std::vector<ShortString<255>>(kCommentCount);

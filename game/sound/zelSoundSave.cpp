@@ -11,12 +11,12 @@ constexpr size_t kSavedSeqBytes = 38 + 4;
 void SoundSaveSeqGroups(TzelSound& sound, Stream& out)
 {
     SoundStoreSeqPositions(sound);
-    out.WriteInt32(sound.SeqGroupCount);
-    for (int32_t g = 0; g < sound.SeqGroupCount; ++g) {
+    out.WriteInt32(sound.SeqGroupCount());
+    for (int32_t g = 0; g < sound.SeqGroupCount(); ++g) {
         const TzelSoundSeqGroup& group = sound.SeqGroups[size_t(g)];
         out.WriteString(group.Name);
-        out.WriteInt32(group.Count);
-        for (int32_t i = 0; i < group.Count; ++i) {
+        out.WriteInt32(group.Count());
+        for (int32_t i = 0; i < group.Count(); ++i) {
             SoundSeqWrite(group.Seqs[size_t(i)], out);
             out.WriteInt32(group.Seqs[size_t(i)].Position);
         }
@@ -31,16 +31,15 @@ void SoundLoadSeqGroups(TzelSound& sound, Stream& in)
     std::vector<TzelSoundSeqGroup> groups(static_cast<size_t>(count));
     for (auto& group : groups) {
         in.ReadString(group.Name);
-        group.Count = in.ReadInt32();
-        in.RequireCount(group.Count, kSavedSeqBytes);
-        group.Seqs.reserve(size_t(group.Count));
-        for (int32_t i = 0; i < group.Count; ++i) {
+        const int32_t seqs = in.ReadInt32();
+        in.RequireCount(seqs, kSavedSeqBytes);
+        group.Seqs.reserve(size_t(seqs));
+        for (int32_t i = 0; i < seqs; ++i) {
             group.Seqs.push_back(SoundSeqRead(in));
             group.Seqs.back().Position = in.ReadInt32();
         }
     }
     sound.SeqGroups = std::move(groups);
-    sound.SeqGroupCount = count;
     SoundRestoreSeqPositions(sound, SoundFindSeqGroup(sound, sound.BankName.View()));
 }
 
@@ -84,7 +83,7 @@ void SoundLoadSlots(TzelSound& sound, Stream& in)
         slot.DayNight = in.ReadBool();
         slot.Inverse = in.ReadBool();
         // A slot naming no sample of the current bank stays stopped.
-        if (status != 1 || slot.SampleIndex < 0 || slot.SampleIndex >= sound.SampleCount)
+        if (status != 1 || slot.SampleIndex < 0 || slot.SampleIndex >= sound.SampleCount())
             continue;
         slot.Channel = lib.SamplePlay(sound.Samples[size_t(slot.SampleIndex)].Handle, loop != 0, true);
         lib.ChannelSetPlayPosition(slot.Channel, position);

@@ -13,22 +13,22 @@ namespace {
 // once a looped sequence has run past its end; null otherwise.
 TzelSoundSeq* SeqWithNextItem(TzelSound& sound, int32_t index)
 {
-    if (index < 0 || index >= sound.SeqCount)
+    if (index < 0 || index >= sound.SeqCount())
         return nullptr;
     TzelSoundSeq& seq = sound.Seqs[size_t(index)];
-    if (seq.Position >= seq.Count && !seq.Looped)
+    if (seq.Position >= seq.Count() && !seq.Looped)
         return nullptr;
-    if (seq.Position > seq.Count - 1 || seq.Position < 0)
+    if (seq.Position > seq.Count() - 1 || seq.Position < 0)
         seq.Position = 0;
     // A looped sequence without items has nothing to give either.
-    if (seq.Count <= 0)
+    if (seq.Count() <= 0)
         return nullptr;
     return &seq;
 }
 
 bool SeqHasMore(const TzelSoundSeq& seq)
 {
-    return seq.Position < seq.Count || seq.Looped;
+    return seq.Position < seq.Count() || seq.Looped;
 }
 
 } // namespace
@@ -62,7 +62,6 @@ TzelSoundSeq SoundSeqRead(Stream& in)
     seq.Items.resize(size_t(count));
     for (auto& item : seq.Items)
         item = in.ReadInt32();
-    seq.Count = count;
     seq.Position = 0;
     return seq;
 }
@@ -70,15 +69,15 @@ TzelSoundSeq SoundSeqRead(Stream& in)
 void SoundSeqWrite(const TzelSoundSeq& seq, Stream& out)
 {
     out.WriteString(seq.Name);
-    out.WriteInt32(seq.Count);
+    out.WriteInt32(seq.Count());
     out.WriteBool(seq.Looped);
-    for (int32_t i = 0; i < seq.Count; ++i)
+    for (int32_t i = 0; i < seq.Count(); ++i)
         out.WriteInt32(seq.Items[size_t(i)]);
 }
 
 int32_t SoundFindSeq(const TzelSound& sound, std::string_view name)
 {
-    return FindByName(sound.Seqs, sound.SeqCount, name);
+    return FindByName(sound.Seqs, name);
 }
 
 int32_t SoundSeqPlayNext(TzelSound& sound, int32_t index)
@@ -108,7 +107,7 @@ int32_t SoundSeqNextSampleHandle(TzelSound& sound, int32_t index)
     if (!seq)
         return 0;
     const int32_t sample = seq->Items[size_t(seq->Position)];
-    if (sample < 0 || sample >= sound.SampleCount)
+    if (sample < 0 || sample >= sound.SampleCount())
         return 0;
     return sound.Samples[size_t(sample)].Handle;
 }
@@ -121,9 +120,9 @@ bool SoundSeqHasMore(const TzelSound& sound, std::string_view name)
     // A bank that is not current answers from its remembered group; the last group holding the
     // name decides.
     bool answer = false;
-    for (int32_t g = 0; g < sound.SeqGroupCount; ++g) {
+    for (int32_t g = 0; g < sound.SeqGroupCount(); ++g) {
         const TzelSoundSeqGroup& group = sound.SeqGroups[size_t(g)];
-        for (int32_t i = 0; i < group.Count; ++i) {
+        for (int32_t i = 0; i < group.Count(); ++i) {
             if (group.Seqs[size_t(i)].Name == name) {
                 answer = SeqHasMore(group.Seqs[size_t(i)]);
                 break;
@@ -144,12 +143,11 @@ void SoundAddSeqGroup(TzelSound& sound, std::string_view name)
     TzelSoundSeqGroup group;
     group.Name.Set(name);
     sound.SeqGroups.push_back(std::move(group));
-    sound.SeqGroupCount = int32_t(sound.SeqGroups.size());
 }
 
 int32_t SoundFindSeqGroup(const TzelSound& sound, std::string_view name)
 {
-    return FindByName(sound.SeqGroups, sound.SeqGroupCount, name);
+    return FindByName(sound.SeqGroups, name);
 }
 
 void SoundStoreSeqPositions(TzelSound& sound)
@@ -159,25 +157,24 @@ void SoundStoreSeqPositions(TzelSound& sound)
     int32_t g = SoundFindSeqGroup(sound, sound.BankName.View());
     if (g < 0) {
         SoundAddSeqGroup(sound, sound.BankName.View());
-        g = sound.SeqGroupCount - 1;
+        g = sound.SeqGroupCount() - 1;
         TzelSoundSeqGroup& fresh = sound.SeqGroups[size_t(g)];
-        fresh.Seqs.resize(size_t(sound.SeqCount));
-        fresh.Count = sound.SeqCount;
+        fresh.Seqs.resize(size_t(sound.SeqCount()));
     }
     // An existing group keeps its own count; it never takes more sequences than it has room for.
     TzelSoundSeqGroup& group = sound.SeqGroups[size_t(g)];
-    const int32_t n = std::min(sound.SeqCount, group.Count);
+    const int32_t n = std::min(sound.SeqCount(), group.Count());
     for (int32_t i = 0; i < n; ++i)
         group.Seqs[size_t(i)] = sound.Seqs[size_t(i)];
 }
 
 void SoundRestoreSeqPositions(TzelSound& sound, int32_t group)
 {
-    if (group < 0 || group >= sound.SeqGroupCount)
+    if (group < 0 || group >= sound.SeqGroupCount())
         return;
     const TzelSoundSeqGroup& g = sound.SeqGroups[size_t(group)];
     // A group made from another file of the same name may hold more sequences than the bank.
-    const int32_t n = std::min(g.Count, sound.SeqCount);
+    const int32_t n = std::min(g.Count(), sound.SeqCount());
     for (int32_t i = 0; i < n; ++i)
         sound.Seqs[size_t(i)].Position = g.Seqs[size_t(i)].Position;
 }
@@ -185,5 +182,4 @@ void SoundRestoreSeqPositions(TzelSound& sound, int32_t group)
 void SoundClearSeqGroups(TzelSound& sound)
 {
     sound.SeqGroups.clear();
-    sound.SeqGroupCount = 0;
 }

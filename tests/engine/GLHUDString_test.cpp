@@ -38,7 +38,7 @@ TEST(HudString, CreatedAsAnEmptyCustomNode)
     EXPECT_EQ(hud->Node->Width, 16);
     EXPECT_EQ(hud->Node->Height, 32);
     EXPECT_TRUE(hud->Text.empty());
-    EXPECT_EQ(hud->LineCount, 0);
+    EXPECT_EQ(hud->LineCount(), 0);
 }
 
 TEST(HudStringLoadFont, WidthsWrapAndGlyphRectangles)
@@ -109,7 +109,7 @@ TEST(HudStringSetText, MeasuresLinesWithTheirLineBreaks)
     for (const auto& c : cases) {
         HudStringSetText(*f.hud, c.Text);
         EXPECT_EQ(f.hud->LineWidths, c.Widths) << c.Text;
-        EXPECT_EQ(f.hud->LineCount, int32_t(c.Widths.size()));
+        EXPECT_EQ(f.hud->LineCount(), int32_t(c.Widths.size()));
     }
     HudStringSetText(*f.hud, "");
     EXPECT_TRUE(f.hud->Node->Quads.empty());
@@ -188,6 +188,6 @@ TEST(HudStringWrap, BreaksAtTheRightSpace)
         HudFixture f;
         HudStringSetWrappedText(*f.hud, c.Text, c.Width);
         EXPECT_EQ(HudStringGetText(*f.hud), c.Wrapped) << c.Text;
-        EXPECT_EQ(f.hud->LineCount, int32_t(std::count(c.Wrapped, c.Wrapped + std::strlen(c.Wrapped), '\r') + 1));
+        EXPECT_EQ(f.hud->LineCount(), int32_t(std::count(c.Wrapped, c.Wrapped + std::strlen(c.Wrapped), '\r') + 1));
     }
 }

@@ -27,9 +27,8 @@ TEST(Camera, FollowedObjectWinsOverThePlayerAndNoneKeepsTheTarget)
 {
     SceneFixture f;
     TzelScene& s = f.S();
-    s.GridColumns = 100;
+    GridSetColumns(s, 100);
     s.Objects.resize(2);
-    s.ObjectCount = 2;
     s.Objects[0].Props[1] = 500;
     s.Objects[1].Props[1] = 1400;
     s.Player = 0;

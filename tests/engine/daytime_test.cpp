@@ -259,7 +259,7 @@ TEST(DayTime, SceneTickMovesTheSunOnlyWhileEnabled)
     EXPECT_FLOAT_EQ(f.Obj(sun).Props[kPropX], DayTimeSunX(f.Scene.DayTime));
     EXPECT_FLOAT_EQ(f.Obj(sun).Props[kPropY], DayTimeSunY(f.Scene.DayTime));
 
-    for (const int32_t bad : {f.Scene.ObjectCount, 1000}) {
+    for (const int32_t bad : {f.Scene.ObjectCount(), 1000}) {
         f.Scene.SunObject = bad; // a stale index moves nothing and does not crash
         SceneTickDayTime(f.Scene, 1);
     }

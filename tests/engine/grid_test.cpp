@@ -85,7 +85,7 @@ TEST(RoadLength, ManhattanLengthBetweenTwoPointsEitherWay)
     RoadAddPoint(road, 3, 0);
     RoadAddPoint(road, 3, 4);
     RoadAddPoint(road, 1, 5);
-    EXPECT_EQ(road.Count, 4);
+    EXPECT_EQ(road.Count(), 4);
     EXPECT_EQ(RoadLength(road, 0, 3), 3 + 4 + 3);
     EXPECT_EQ(RoadLength(road, 3, 0), 10);
     EXPECT_EQ(RoadLength(road, 1, 2), 4);
@@ -127,14 +127,14 @@ TEST(GridBlocks, ReadGridAndRoadsFromASceneFile)
     SceneReadGrid(f.Scene, in);
     SceneReadRoads(f.Scene, in);
     EXPECT_EQ(in.Remaining(), 0u);
-    EXPECT_EQ(f.Scene.GridColumns, 3);
+    EXPECT_EQ(f.Scene.GridColumns(), 3);
     EXPECT_EQ(GridCellAt(f.Scene, 1, 29), 1);
     EXPECT_EQ(GridCellAt(f.Scene, 2, 0), 2);
     EXPECT_EQ(GridCellAt(f.Scene, 0, 0), 0);
-    ASSERT_EQ(f.Scene.RoadCount, 3);
-    EXPECT_EQ(f.Scene.Roads[0].Count, 2);
+    ASSERT_EQ(f.Scene.RoadCount(), 3);
+    EXPECT_EQ(f.Scene.Roads[0].Count(), 2);
     EXPECT_EQ(f.Scene.Roads[0].Points[1].Y, 4);
-    EXPECT_EQ(f.Scene.Roads[1].Count, 0);
+    EXPECT_EQ(f.Scene.Roads[1].Count(), 0);
     EXPECT_EQ(f.Scene.Roads[2].Points[0].X, 5);
 }
 

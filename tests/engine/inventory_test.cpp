@@ -71,24 +71,24 @@ TEST_F(InventoryFixture, RemovalScrollsOnlyWhenMoreThanTwelveRemain)
 {
     Carry(1, 13);
     InventoryRemoveAt(inv, 0);
-    EXPECT_EQ(inv.ItemCount, 12);
+    EXPECT_EQ(inv.ItemCount(), 12);
     EXPECT_EQ(inv.FirstVisible, 0);
 
     InventoryAddItem(inv, 20);
     InventoryAddItem(inv, 21);
     InventoryRemoveAt(inv, 0); // 14 carried, 13 remain
     InventoryRefresh(inv);
-    EXPECT_EQ(inv.ItemCount, 13);
+    EXPECT_EQ(inv.ItemCount(), 13);
     EXPECT_EQ(inv.FirstVisible, 1);
     EXPECT_EQ(inv.SlotSprites[0]->MaterialName, "inv_004"); // the second item of 3, 4, ..., 21
     EXPECT_EQ(inv.SlotSprites[11]->MaterialName, "inv_021");
 
     for (const int32_t outside : {-1, 13}) {
         InventoryRemoveAt(inv, outside);
-        EXPECT_EQ(inv.ItemCount, 13);
+        EXPECT_EQ(inv.ItemCount(), 13);
     }
     InventoryRemoveAt(inv, InventoryFindItem(inv, 99)); // not carried: position -1
-    EXPECT_EQ(inv.ItemCount, 13);
+    EXPECT_EQ(inv.ItemCount(), 13);
 }
 
 TEST_F(InventoryFixture, RefreshShowsFilledSlotsOnly)
@@ -190,7 +190,7 @@ TEST_F(InventoryFixture, ScreenButtonsHoverInListOrder)
     InventoryAddButton(inv, 4, "map", 100, 100, 40, 40, "map_n", "map_h", "map_p");
     InventoryAddButton(inv, 5, "book", 110, 100, 40, 40, "book_n", "book_h", "book_p");
     InventoryAddButton(inv, 6, "map", 0, 0, 1, 1, "x", "x", "x"); // name taken: nothing changes
-    ASSERT_EQ(inv.ButtonCount, 2);
+    ASSERT_EQ(inv.ButtonCount(), 2);
     EXPECT_EQ(inv.Buttons[0].Function, 4);
     EXPECT_EQ(InventoryFindButton(inv, "book"), 1);
     EXPECT_EQ(InventoryFindButton(inv, "Book"), -1);
@@ -235,7 +235,7 @@ TEST_F(InventoryFixture, ButtonBlockRoundTripsAndSurvivesAButtonNamedLikeThePlac
     InventoryAddButton(restored, 1, "old", 0, 0, 1, 1, "", "", "");
     Stream in(out.TakeBytes());
     InventoryReadButtons(restored, in);
-    ASSERT_EQ(restored.ButtonCount, 2);
+    ASSERT_EQ(restored.ButtonCount(), 2);
     EXPECT_EQ(restored.Buttons[0].Name.Str(), "def");
     EXPECT_EQ(restored.Buttons[1].Name.Str(), "exit");
     EXPECT_EQ(restored.Buttons[1].Function, 8);
@@ -304,7 +304,6 @@ struct InventoryScriptFixture : ObjectsFixture, ::testing::Test {
         ScriptAddGlobalFunction(Scene, "none");
         ScriptAddGlobalFunction(Scene, "count");
         Scene.GlobalFunctions[1].Commands.push_back(ScriptCommand(19, {9, 1, 1}));
-        Scene.GlobalFunctions[1].CommandCount = 1;
     }
     void Run(int32_t opcode, std::initializer_list<int32_t> a)
     {
@@ -395,7 +394,6 @@ TEST_F(InventoryScriptFixture, OverlappingAreasAllRunAndTheHeldItemIsDropped)
     ScriptAddFunction(Scene, "entry");
     ScriptAddFunction(Scene, "look");
     Scene.Functions[1].Commands.push_back(ScriptCommand(19, {8, 1, 1}));
-    Scene.Functions[1].CommandCount = 1;
     AreaAdd(Scene, 200, 200, 100, 100);
     AreaAdd(Scene, 220, 200, 100, 100);
     AreaAdd(Scene, 240, 200, 100, 100); // takes the click but has no function

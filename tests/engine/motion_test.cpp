@@ -204,7 +204,6 @@ void AddEntry(TzelMatLib& pack, const char* name, const char* next, int32_t fram
     e.NextMaterial = next;
     e.FrameTime = frameMs;
     pack.BitmapEntries.push_back(e);
-    pack.BitmapCount = int32_t(pack.BitmapEntries.size());
 }
 
 } // namespace

@@ -232,7 +232,7 @@ TEST(SceneReadAreas, ReadsRecordsAndRefusesHostileCounts)
     Stream in(out.TakeBytes());
     ObjectsFixture f;
     SceneReadAreas(f.Scene, in);
-    ASSERT_EQ(f.Scene.AreaCount, 2);
+    ASSERT_EQ(f.Scene.AreaCount(), 2);
     const TzelArea& a = f.Scene.Areas[0];
     EXPECT_EQ(a.Width, 40);
     EXPECT_EQ(a.Height, 20);

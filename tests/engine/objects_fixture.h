@@ -32,7 +32,7 @@ struct ObjectsFixture {
     int32_t Add(const std::string& name, float x, float y, int32_t layer = 1, float w = 40, float h = 80)
     {
         ObjectAdd(Scene, name, layer);
-        const int32_t i = Scene.ObjectCount - 1;
+        const int32_t i = Scene.ObjectCount() - 1;
         TzelObject& o = Scene.Objects[size_t(i)];
         o.Sprite->Tag = i;
         o.Parallax = 1;

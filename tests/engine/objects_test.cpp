@@ -30,7 +30,7 @@ TEST(ObjectRecord, ReadsTheObjectBlockOfASceneFile)
     ObjectsFixture f;
     SceneReadObjects(f.Scene, in);
     EXPECT_EQ(in.Remaining(), 0u);
-    ASSERT_EQ(f.Scene.ObjectCount, 3);
+    ASSERT_EQ(f.Scene.ObjectCount(), 3);
 
     const TzelObject& lamp = f.Obj(0);
     EXPECT_EQ(lamp.Name.Str(), "lamp");
@@ -45,7 +45,7 @@ TEST(ObjectRecord, ReadsTheObjectBlockOfASceneFile)
     EXPECT_FLOAT_EQ(lamp.Radius, 25); // half-diagonal of 30 x 40
     EXPECT_TRUE(lamp.Visible);
     EXPECT_FALSE(lamp.Animating);
-    ASSERT_EQ(lamp.CircleCount, 2);
+    ASSERT_EQ(lamp.CircleCount(), 2);
     EXPECT_EQ(lamp.Circles[0].Radius, 10); // raised to the minimum
     EXPECT_EQ(lamp.Circles[1].Radius, 10);
     EXPECT_EQ(lamp.Circles[1].X, 120);
@@ -58,7 +58,7 @@ TEST(ObjectRecord, ReadsTheObjectBlockOfASceneFile)
     EXPECT_EQ(ObjectFind(f.Scene, "Door"), -1);
 
     SceneClearObjects(f.Scene);
-    EXPECT_EQ(f.Scene.ObjectCount, 0);
+    EXPECT_EQ(f.Scene.ObjectCount(), 0);
     for (const auto* layer : f.Scene.Layers)
         EXPECT_TRUE(layer->Children.empty());
 }

@@ -63,10 +63,10 @@ private:
 
 void ExpectEmptyWithDefaults(const TzelScene& scene)
 {
-    EXPECT_EQ(scene.ObjectCount, 0);
-    EXPECT_EQ(scene.AreaCount, 0);
-    EXPECT_EQ(scene.RoadCount, 0);
-    EXPECT_EQ(scene.FunctionCount, 0);
+    EXPECT_EQ(scene.ObjectCount(), 0);
+    EXPECT_EQ(scene.AreaCount(), 0);
+    EXPECT_EQ(scene.RoadCount(), 0);
+    EXPECT_EQ(scene.FunctionCount(), 0);
     EXPECT_TRUE(scene.Objects.empty());
     EXPECT_TRUE(scene.Functions.empty());
     EXPECT_EQ(scene.Player, -1);
@@ -84,29 +84,29 @@ TEST(SceneFile, ReadsEveryBlockInOrder)
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_EQ(scene->Title, "Hall");
     EXPECT_EQ(scene->Description, "The hall with the clock");
-    ASSERT_EQ(scene->ObjectCount, 2);
+    ASSERT_EQ(scene->ObjectCount(), 2);
     const TzelObject& clock = scene->Objects[0];
     EXPECT_EQ(clock.Name, "clock");
     EXPECT_EQ(clock.Layer, 1);
-    ASSERT_EQ(clock.CircleCount, 2);
+    ASSERT_EQ(clock.CircleCount(), 2);
     EXPECT_EQ(clock.Circles[1].Radius, 10.0f);
     EXPECT_EQ(clock.Sprite->Parent, scene->Layers[1]);
     EXPECT_EQ(scene->Objects[1].Sprite->Tag, 1) << "a sprite's tag is its object's index";
     EXPECT_EQ(scene->Objects[1].Sprite->Parent, scene->Layers[2]);
-    EXPECT_EQ(scene->GridColumns, 41);
+    EXPECT_EQ(scene->GridColumns(), 41);
     ASSERT_EQ(scene->Grid.size(), 41u);
     EXPECT_EQ(scene->Grid[3][7], 1);
     EXPECT_EQ(scene->Grid[40][29], 2);
-    ASSERT_EQ(scene->AreaCount, 1);
+    ASSERT_EQ(scene->AreaCount(), 1);
     EXPECT_EQ(scene->Areas[0].CenterX, 400.0f);
     EXPECT_EQ(scene->Areas[0].Function, 1);
     EXPECT_EQ(scene->Areas[0].CursorNumber, 2);
     EXPECT_TRUE(scene->Areas[0].Active);
-    ASSERT_EQ(scene->RoadCount, 2);
-    ASSERT_EQ(scene->Roads[0].Count, 3);
+    ASSERT_EQ(scene->RoadCount(), 2);
+    ASSERT_EQ(scene->Roads[0].Count(), 3);
     EXPECT_EQ(scene->Roads[0].Points[2].Y, 6);
-    EXPECT_EQ(scene->Roads[1].Count, 0);
-    ASSERT_EQ(scene->FunctionCount, 2);
+    EXPECT_EQ(scene->Roads[1].Count(), 0);
+    ASSERT_EQ(scene->FunctionCount(), 2);
     EXPECT_EQ(scene->Functions[1].Name, "other");
     EXPECT_EQ(scene->Functions[0].Commands[2].A3(), 22);
 }
@@ -116,14 +116,13 @@ TEST(SceneFile, ShortAndHostileFilesAreRefusedAndLeaveTheSceneEmpty)
     const std::vector<uint8_t> good = SceneFileWrite(SampleScene());
     for (size_t cut = 0; cut < good.size(); cut += (cut < 400 ? 1 : 97)) {
         auto scene = NewLayeredScene();
-        scene->GridColumns = 40;
         scene->Grid.assign(40, TGridColumn{});
         Stream in(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
         ASSERT_THROW(SceneReadFile(*scene, in), ReadError) << cut;
         ExpectEmptyWithDefaults(*scene);
         for (const TSceneNode* layer : scene->Layers)
             ASSERT_TRUE(layer->Children.empty()) << "the sprites of a refused file are freed";
-        ASSERT_EQ(scene->GridColumns, 40) << cut;
+        ASSERT_EQ(scene->GridColumns(), 40) << cut;
         ASSERT_EQ(scene->Grid.size(), 40u) << cut;
     }
 
@@ -194,10 +193,10 @@ TEST_F(SceneFolder, LoadRunsTheStartFunctionAndFadesIn)
     SceneClear(*scene);
     scene->FadeTime = -1;
     SceneLoad(*scene, "empty.zel");
-    EXPECT_EQ(scene->FunctionCount, 0);
+    EXPECT_EQ(scene->FunctionCount(), 0);
     EXPECT_EQ(scene->SuspendedFunction, -1);
     EXPECT_EQ(scene->FadeTime, 1.0f);
-    EXPECT_EQ(scene->GridColumns, 40);
+    EXPECT_EQ(scene->GridColumns(), 40);
 }
 
 TEST_F(SceneFolder, EveryLoadStartsFromTheDefaults)
@@ -234,7 +233,7 @@ TEST_F(SceneFolder, EveryLoadStartsFromTheDefaults)
     EXPECT_EQ(scene->TickFunction, -1);
     EXPECT_TRUE(scene->ControlOn);
     // What outlives a scene.
-    EXPECT_EQ(scene->GlobalFunctionCount, 1);
+    EXPECT_EQ(scene->GlobalFunctionCount(), 1);
     EXPECT_EQ(scene->GlobalTimerFunc[0], 0);
     EXPECT_EQ(scene->Vars[5], 55);
 }
@@ -343,4 +342,39 @@ TEST_F(SceneFolder, SampleStartScenePlaysItsIntro)
     EXPECT_EQ(scene->Vars[1], 0);
     EXPECT_EQ(scene->Vars[4], 12);
     EXPECT_EQ(scene->TickFunction, -1);
+}
+
+TEST(SceneState, ResetStateEmptiesTheListsSoTheNextSceneStartsAtIndexZero)
+{
+    auto scene = NewLayeredScene();
+    Stream first(SceneFileWrite(SampleScene()));
+    first.Seek(0);
+    SceneReadFile(*scene, first);
+    // A caller that skips SceneClear: the reset alone must not leave the old scene behind.
+    SceneResetState(*scene);
+    ExpectEmptyWithDefaults(*scene);
+    for (const TSceneNode* layer : scene->Layers)
+        EXPECT_TRUE(layer->Children.empty()) << "the old objects' sprites are freed";
+
+    SceneFile next;
+    SceneObjectSpec lamp;
+    lamp.Name = "lamp";
+    next.Objects = {lamp};
+    next.Areas = {{20, 20, 700, 100, 1, 0}};
+    next.Roads = {{{{7, 8}}}};
+    next.Functions = {ScriptFunction("start", {})};
+    Stream second(SceneFileWrite(next));
+    second.Seek(0);
+    SceneReadFile(*scene, second);
+    ASSERT_EQ(scene->ObjectCount(), 1);
+    EXPECT_EQ(ObjectFind(*scene, "lamp"), 0);
+    EXPECT_EQ(scene->Objects[0].Sprite->Tag, 0);
+    EXPECT_EQ(ObjectFind(*scene, "clock"), -1);
+    EXPECT_FALSE(ObjectValid(*scene, 1));
+    EXPECT_EQ(scene->AreaCount(), 1);
+    EXPECT_TRUE(InputAreasAt(*scene, 400, 300).empty()) << "the old click area is gone";
+    ASSERT_EQ(scene->RoadCount(), 1);
+    EXPECT_EQ(scene->Roads[0].Points[0].X, 7);
+    EXPECT_EQ(scene->FunctionCount(), 1);
+    EXPECT_EQ(ScriptFindFunction(*scene, "other"), -1);
 }

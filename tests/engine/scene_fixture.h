@@ -30,9 +30,8 @@ struct SceneFixture {
     // A scene of the given width with object 0 as the player at world x.
     void PlacePlayer(int32_t columns, float x)
     {
-        Scene->GridColumns = columns;
+        GridSetColumns(*Scene, columns);
         Scene->Objects.resize(1);
-        Scene->ObjectCount = 1;
         Scene->Player = 0;
         Scene->Objects[0].Props[1] = x;
     }

@@ -174,7 +174,7 @@ TEST(ScriptCommands, GiveSwapAndTakeItems)
         inv.SlotSprites[0]->Visible = false;
         ScriptExecute(*scene, ScriptCommand(3, {c.item, c.replaced}), 0);
         EXPECT_EQ(inv.Items, c.after) << c.what;
-        EXPECT_EQ(inv.ItemCount, int32_t(c.after.size())) << c.what;
+        EXPECT_EQ(inv.ItemCount(), int32_t(c.after.size())) << c.what;
         EXPECT_TRUE(inv.SlotSprites[0]->Visible) << c.what << ": the panel is refreshed in every case";
     }
 

@@ -14,7 +14,7 @@ TEST(ScriptFunction, EmptyFunctionIs35BytesAndReadsBackEmpty)
     Stream in(out.TakeBytes());
     FunctionLoadFromStream(back, in);
     EXPECT_EQ(back.Name, "start");
-    EXPECT_EQ(back.CommandCount, 0);
+    EXPECT_EQ(back.CommandCount(), 0);
     EXPECT_TRUE(back.Commands.empty());
 }
 
@@ -36,7 +36,7 @@ TEST(ScriptFunction, ReadsTheStreamLayoutFieldByField)
     FunctionLoadFromStream(f, in);
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_EQ(f.Name, "door");
-    ASSERT_EQ(f.CommandCount, 1);
+    ASSERT_EQ(f.CommandCount(), 1);
     const TzelCommand& c = f.Commands[0];
     EXPECT_EQ(c.Opcode, 17);
     EXPECT_EQ(c.A1(), 99);
@@ -70,7 +70,7 @@ TEST(ScriptFunction, AddedCommandIsZeroAndNamesAreCutTo30)
 {
     TzelFunction f;
     FunctionAddCommand(f, 12);
-    ASSERT_EQ(f.CommandCount, 1);
+    ASSERT_EQ(f.CommandCount(), 1);
     const TzelCommand& c = f.Commands[0];
     EXPECT_EQ(c.Opcode, 12);
     for (const int32_t a : c.A)
@@ -79,7 +79,7 @@ TEST(ScriptFunction, AddedCommandIsZeroAndNamesAreCutTo30)
         EXPECT_TRUE(s.Empty());
 
     FunctionClear(f);
-    EXPECT_EQ(f.CommandCount, 0);
+    EXPECT_EQ(f.CommandCount(), 0);
 
     auto scene = NewScene();
     const std::string forty = "0123456789012345678901234567890123456789";
@@ -128,14 +128,17 @@ TEST(ScriptFunction, GlobalBlockRoundTripsAndAShortBlockKeepsTheList)
     AddGlobalFunction(*other, ScriptFunction("z", {}));
     Stream in(bytes);
     ScriptLoadGlobalFunctions(*other, in);
-    ASSERT_EQ(other->GlobalFunctionCount, 2);
+    ASSERT_EQ(other->GlobalFunctionCount(), 2);
     EXPECT_EQ(other->GlobalFunctions.size(), 2u);
     EXPECT_EQ(other->GlobalFunctions[0].Name, "g0");
-    EXPECT_EQ(other->GlobalFunctions[0].CommandCount, 1);
+    EXPECT_EQ(other->GlobalFunctions[0].CommandCount(), 1);
     EXPECT_EQ(other->GlobalFunctions[1].Name, "g1");
+    Stream again;
+    ScriptSaveGlobalFunctions(*other, again);
+    EXPECT_EQ(again.Bytes(), bytes) << "the counts are written back as they were read";
 
     Stream shortIn(std::vector<uint8_t>(bytes.begin(), bytes.end() - 1));
     EXPECT_THROW(ScriptLoadGlobalFunctions(*other, shortIn), ReadError);
-    EXPECT_EQ(other->GlobalFunctionCount, 2);
+    EXPECT_EQ(other->GlobalFunctionCount(), 2);
     EXPECT_EQ(other->GlobalFunctions[1].Name, "g1");
 }

@@ -179,22 +179,22 @@ TEST(ScriptLists, LookupsFindTheFirstAndMakeGlobalKeepsAnExistingName)
     auto scene = NewScene();
     AddFunction(*scene, ScriptFunction("twice", {AddVar(1, 1)}));
     AddFunction(*scene, ScriptFunction("twice", {AddVar(1, 2)}));
-    EXPECT_EQ(scene->FunctionCount, 2);
+    EXPECT_EQ(scene->FunctionCount(), 2);
     EXPECT_EQ(ScriptFindFunction(*scene, "twice"), 0);
     EXPECT_EQ(ScriptFindFunction(*scene, "Twice"), -1);
 
     ScriptMakeGlobal(*scene, 1);
-    ASSERT_EQ(scene->GlobalFunctionCount, 1);
+    ASSERT_EQ(scene->GlobalFunctionCount(), 1);
     EXPECT_EQ(scene->GlobalFunctions[0].Commands[0].A3(), 2);
     ScriptMakeGlobal(*scene, 0);
     ScriptMakeGlobal(*scene, 7);
     ScriptAddGlobalFunction(*scene, "twice");
-    EXPECT_EQ(scene->GlobalFunctionCount, 1);
+    EXPECT_EQ(scene->GlobalFunctionCount(), 1);
     EXPECT_EQ(scene->GlobalFunctions[0].Commands[0].A3(), 2);
 
     // The copy owns its commands: the scene's list may go.
     ScriptClearFunctions(*scene);
-    EXPECT_EQ(scene->FunctionCount, 0);
+    EXPECT_EQ(scene->FunctionCount(), 0);
     ScriptRunGlobalFunction(*scene, 0, 0, 0);
     EXPECT_EQ(scene->Vars[1], 2);
 }

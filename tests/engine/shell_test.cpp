@@ -263,7 +263,6 @@ TEST(Shell, MusicTimerPacesThePlaylist)
 
     // The track advances by two per firing and starts at 0 past the last loaded one.
     f.G().WaveList.Items.resize(7);
-    f.G().WaveList.Count = 7;
     music.TrackLengths.assign(7, 1000);
     struct Step {
         int32_t from, to;

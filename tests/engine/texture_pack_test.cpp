@@ -66,8 +66,8 @@ TEST(PackLoad, ReadsEntriesPicturesAndFilters)
 {
     const TzelMatLib pack = Load(VkpWrite(SamplePack()));
     EXPECT_EQ(pack.PackName, "objects");
-    ASSERT_EQ(pack.BitmapCount, 3);
-    ASSERT_EQ(pack.TgaCount, 2);
+    ASSERT_EQ(pack.BitmapCount(), 3);
+    ASSERT_EQ(pack.TgaCount(), 2);
     ASSERT_EQ(pack.BitmapPictures.size(), 3u);
     ASSERT_EQ(pack.TgaPictures.size(), 2u);
 
@@ -122,8 +122,8 @@ TEST(PackLoad, OptionalTailsOfTheFile)
     TVkpFile noTgaCount = SamplePack();
     noTgaCount.WriteTgaCount = false;
     const TzelMatLib bitmapsOnly = Load(VkpWrite(noTgaCount));
-    EXPECT_EQ(bitmapsOnly.BitmapCount, 3);
-    EXPECT_EQ(bitmapsOnly.TgaCount, 0);
+    EXPECT_EQ(bitmapsOnly.BitmapCount(), 3);
+    EXPECT_EQ(bitmapsOnly.TgaCount(), 0);
     EXPECT_FALSE(bitmapsOnly.BitmapEntries[1].MinNearest);
 
     TVkpFile noTgaFlags = SamplePack();
@@ -135,7 +135,7 @@ TEST(PackLoad, OptionalTailsOfTheFile)
     TVkpFile empty;
     empty.WriteTgaCount = false;
     const TzelMatLib none = Load(VkpWrite(empty));
-    EXPECT_EQ(none.BitmapCount + none.TgaCount, 0);
+    EXPECT_EQ(none.BitmapCount() + none.TgaCount(), 0);
     EXPECT_EQ(PackFindEntry(none, ""), -1);
 }
 
@@ -150,7 +150,7 @@ TEST(PackLoad, WrongSignatureOrVersionLeavesThePackEmpty)
     otherText[9] = '1';
     for (const auto& bytes : {shortLength, version3, otherText}) {
         const TzelMatLib pack = Load(bytes);
-        EXPECT_EQ(pack.BitmapCount + pack.TgaCount, 0);
+        EXPECT_EQ(pack.BitmapCount() + pack.TgaCount(), 0);
         EXPECT_TRUE(pack.BitmapEntries.empty());
     }
 }
@@ -162,21 +162,21 @@ TEST(PackLoad, RefusedPictureStopsTheLoadAndKeepsEarlierEntries)
     TzelMatLib pack;
     Stream in(VkpWrite(file));
     EXPECT_THROW(PackLoadFromStream(pack, in), ReadError);
-    ASSERT_EQ(pack.BitmapCount, 3);
+    ASSERT_EQ(pack.BitmapCount(), 3);
     EXPECT_EQ(pack.BitmapEntries[1].Name, "door");
     EXPECT_TRUE(pack.BitmapEntries[2].Name.Empty());
     EXPECT_EQ(pack.BitmapEntries[2].ScaleX, 0);
     EXPECT_EQ(pack.BitmapPictures[2].Width, 0);
     EXPECT_EQ(pack.BitmapPictures.size(), 3u);
-    EXPECT_EQ(pack.TgaCount, 0);
+    EXPECT_EQ(pack.TgaCount(), 0);
 
     TVkpFile colourMap = SamplePack();
     colourMap.Tgas[0].Picture[1] = 1;
     TzelMatLib second;
     Stream in2(VkpWrite(colourMap));
     EXPECT_THROW(PackLoadFromStream(second, in2), ReadError);
-    EXPECT_EQ(second.BitmapCount, 3);
-    EXPECT_EQ(second.TgaCount, 1);
+    EXPECT_EQ(second.BitmapCount(), 3);
+    EXPECT_EQ(second.TgaCount(), 1);
     EXPECT_EQ(second.TgaPictures.size(), 1u);
 }
 
@@ -191,10 +191,10 @@ TEST(PackLoad, EveryTruncationEndsCleanly)
             PackLoadFromStream(pack, in);
         } catch (const ReadError&) {
         }
-        EXPECT_EQ(pack.BitmapPictures.size(), size_t(pack.BitmapCount));
-        EXPECT_EQ(pack.TgaPictures.size(), size_t(pack.TgaCount));
-        EXPECT_LE(pack.BitmapCount, 3);
-        EXPECT_LE(pack.TgaCount, 2);
+        EXPECT_EQ(pack.BitmapPictures.size(), size_t(pack.BitmapCount()));
+        EXPECT_EQ(pack.TgaPictures.size(), size_t(pack.TgaCount()));
+        EXPECT_LE(pack.BitmapCount(), 3);
+        EXPECT_LE(pack.TgaCount(), 2);
     }
 }
 
@@ -210,7 +210,7 @@ TEST(PackLoad, CountsTheFileCannotHoldAreErrors)
         TzelMatLib pack;
         Stream in(bytes);
         EXPECT_THROW(PackLoadFromStream(pack, in), ReadError) << count;
-        EXPECT_EQ(pack.BitmapCount, 0);
+        EXPECT_EQ(pack.BitmapCount(), 0);
     }
 }
 
@@ -250,8 +250,8 @@ TEST_F(PackFileTest, LongNameIsKeptCutAndTheFileOpenedByItsFullName)
     PackAddBitmapEntry(pack); // loading empties the pack first
     PackLoadFromFile(pack, name);
     EXPECT_EQ(pack.FileName.Str(), name.substr(0, 50));
-    EXPECT_EQ(pack.BitmapCount, 3);
-    EXPECT_EQ(pack.TgaCount, 2);
+    EXPECT_EQ(pack.BitmapCount(), 3);
+    EXPECT_EQ(pack.TgaCount(), 2);
 }
 
 TEST_F(PackFileTest, MissingFileRaisesAndLeavesThePackEmptyWithTheNewName)
@@ -260,6 +260,6 @@ TEST_F(PackFileTest, MissingFileRaisesAndLeavesThePackEmptyWithTheNewName)
     PackAddTgaEntry(pack);
     EXPECT_THROW(PackLoadFromFile(pack, "GFX\\nothing.vkp"), FileOpenError);
     EXPECT_EQ(pack.FileName, "GFX\\nothing.vkp");
-    EXPECT_EQ(pack.TgaCount, 0);
+    EXPECT_EQ(pack.TgaCount(), 0);
     EXPECT_TRUE(pack.TgaPictures.empty());
 }

@@ -215,9 +215,9 @@ TEST(SampleLocation, ThePlayerStartsOnItsCellAndWalksAroundThePond)
     Stream in(SampleLocationSceneFile());
     ObjectsFixture f;
     SceneReadFile(f.Scene, in);
-    EXPECT_EQ(f.Scene.ObjectCount, 5);
-    EXPECT_EQ(f.Scene.AreaCount, 3);
-    EXPECT_EQ(f.Scene.GridColumns, 60);
+    EXPECT_EQ(f.Scene.ObjectCount(), 5);
+    EXPECT_EQ(f.Scene.AreaCount(), 3);
+    EXPECT_EQ(f.Scene.GridColumns(), 60);
 
     PlayerSet(f.Scene, "hero");
     ASSERT_GE(f.Scene.Player, 0);
@@ -245,7 +245,7 @@ TEST(SampleLocation, EveryStartMaterialIsInThePacksAndTheLampFlickers)
     PackLoadFromFile(f.Scene.PlayerMaterials, "GFX\\person.vkp");
     Stream in = GameFileRead("SCENE\\court.zel");
     SceneReadFile(f.Scene, in);
-    for (int32_t i = 0; i < f.Scene.ObjectCount; ++i) {
+    for (int32_t i = 0; i < f.Scene.ObjectCount(); ++i) {
         const TzelMatLib& pack = f.Obj(i).Name == "hero" ? f.Scene.PlayerMaterials : f.Scene.ObjectMaterials;
         EXPECT_GE(PackFindEntry(pack, f.Obj(i).Sprite->MaterialName), 0) << f.Obj(i).Name.Str();
     }

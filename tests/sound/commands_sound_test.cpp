@@ -94,7 +94,6 @@ TEST_F(CommandFixture, SampleCommandCases)
 
     // A sample without a subtitle waits but shows nothing; A5 = 2 lets the player talk.
     scene.Objects.resize(1);
-    scene.ObjectCount = 1;
     scene.Player = 0;
     Run(25, {0, 0, 0, 0, 2}, "bang");
     EXPECT_FLOAT_EQ(scene.Wait, 1.0f);
@@ -219,7 +218,7 @@ TEST_F(CommandFixture, LongSubtitleWrapsIntoCentredLines)
         text += "word" + std::to_string(i) + " ";
     SubtitleShow(scene, 5, text);
     const THUDString& line = *scene.SubtitleText;
-    EXPECT_GT(line.LineCount, 1);
+    EXPECT_GT(line.LineCount(), 1);
     EXPECT_EQ(line.Alignment, 1);
     for (const int32_t width : line.LineWidths)
         EXPECT_LE(float(width) * HudStringScale(line), float(kSubtitleWrapWidth));

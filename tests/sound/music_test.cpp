@@ -94,7 +94,7 @@ TEST_F(MusicFixture, GroupOfOneTrackCrossFadesWithItself)
     MusicAddGroup(music, "one");
     MusicAddGroup(music, "one");
     MusicAddGroup(music, "");
-    ASSERT_EQ(music.GroupCount, 1);
+    ASSERT_EQ(music.GroupCount(), 1);
     MusicGroupAddSample(music.Groups[0], 0);
     MusicSelectGroup(music, 0);
     const int32_t first = music.Channels[0];

@@ -296,7 +296,7 @@ TEST(SampleSoundData, BankSubtitlesAndMusicLoad)
     ASSERT_GE(q, 0);
     EXPECT_EQ(Cp1251ToUtf8(SoundSeqNextComment(sound, q)), "Добрый вечер! Я давно ждал вас у этой двери.");
     EXPECT_EQ(SoundSeqPlayNext(sound, q), 2200);
-    for (int32_t i = 0; i < sound.SampleCount; ++i)
+    for (int32_t i = 0; i < sound.SampleCount(); ++i)
         EXPECT_GT(SoundSampleLengthMs(sound, i), 0) << i;
     MusicAddSample(sound.Music, "music_day1.ogg");
     EXPECT_EQ(lib.SampleGetFileLengthMs(sound.Music.Samples[0]), 12000);

@@ -57,7 +57,7 @@ std::vector<uint8_t> ToneWav(int32_t ms)
 struct WavePlaylist : ::testing::Test {
     TGameFolder Folder;
     TFakeSoundLibrary Library;
-    TWaveList List{&Library, {}, 0};
+    TWaveList List{&Library, {}};
     TBackMusic Music;
 
     WavePlaylist() { Music.WaveList = &List; }
@@ -137,7 +137,7 @@ TEST_F(WavePlaylist, LoadingFillsTheListAndLeavesThePlaylistOff)
     EXPECT_FALSE(Music.PlaylistOn);
     EXPECT_EQ(Music.CurrentTrack, 0);
     EXPECT_EQ(Music.TrackLengths, (std::vector<int32_t>{100, 200, 300, 400, 500, 600, 700}));
-    ASSERT_EQ(List.Count, 7);
+    ASSERT_EQ(List.Count(), 7);
     ASSERT_EQ(Library.Loaded.size(), 7u);
     EXPECT_EQ(Library.Loaded[0], "zelSound\\music\\_back_01.wav");
     EXPECT_EQ(Library.Loaded[6], "zelSound\\music\\_back_07.wav");
@@ -147,7 +147,7 @@ TEST_F(WavePlaylist, LoadingFillsTheListAndLeavesThePlaylistOff)
     WavePlaylistPlayTrack(Music, 0);
     const int32_t channel = List.Items[0].Channel;
     WavePlaylistLoad(Music, 7);
-    EXPECT_EQ(List.Count, 7);
+    EXPECT_EQ(List.Count(), 7);
     EXPECT_EQ(List.Items.size(), 7u);
     EXPECT_EQ(Library.Unloaded.size(), 7u);
     EXPECT_EQ(Library.ChannelStatus(channel), 0);
@@ -160,13 +160,13 @@ TEST_F(WavePlaylist, AMissingOrDamagedTrackStopsLoadingAfterTheGoodOnes)
     // Track 3 is cut off inside its data: refused before the library sees it.
     WriteTrack(3, WaveBytes().Format(1000).Chunk("data", 100000, 10).Bytes());
     EXPECT_THROW(WavePlaylistLoad(Music, 7), ReadError);
-    EXPECT_EQ(List.Count, 3);
+    EXPECT_EQ(List.Count(), 3);
     EXPECT_EQ(Library.Loaded.size(), 3u);
 
     WriteTrack(3, ToneWav(100));
     std::filesystem::remove(Folder.Path / "zelSound/music/_back_05.wav");
     EXPECT_THROW(WavePlaylistLoad(Music, 7), FileOpenError);
-    EXPECT_EQ(List.Count, 4);
+    EXPECT_EQ(List.Count(), 4);
     EXPECT_EQ(Music.TrackLengths.size(), 7u);
     EXPECT_EQ(Music.TrackLengths[4], 0);
 
@@ -288,7 +288,7 @@ TEST(WavePlaylistOpenAL, ATrackIsHeardAtASixthOfItsLevel)
     folder.Write(WavePlaylistTrackPath(0), WriteWav(MakeTone(1000, 441, 0.5f, kRate), 1, kRate));
     TOpenALSoundLibrary lib{TSoundOutput::Loopback};
     lib.Init();
-    TWaveList list{&lib, {}, 0};
+    TWaveList list{&lib, {}};
     TBackMusic music;
     music.WaveList = &list;
     WavePlaylistLoad(music, 1);

@@ -72,7 +72,7 @@ TEST_F(SoundFixture, BankWrittenByHandLoadsSamplesAndSequences)
 
     SoundLoadBank(sound, "SFX\\hand.bnk");
 
-    ASSERT_EQ(sound.SampleCount, 2);
+    ASSERT_EQ(sound.SampleCount(), 2);
     EXPECT_EQ(sound.Samples[0].Name, "door");
     EXPECT_FALSE(sound.Samples[0].Looped);
     EXPECT_EQ(sound.Samples[1].FileName, "Rain.OGG");
@@ -80,7 +80,7 @@ TEST_F(SoundFixture, BankWrittenByHandLoadsSamplesAndSequences)
     EXPECT_EQ(sound.Samples[1].CommentIndex, 12);
     EXPECT_EQ(lib.Loaded, (std::vector<std::string>{"SFX\\OGG\\door1.ogg", "SFX\\OGG\\Rain.OGG"}));
     EXPECT_EQ(sound.Samples[1].Handle, 2);
-    ASSERT_EQ(sound.SeqCount, 1);
+    ASSERT_EQ(sound.SeqCount(), 1);
     EXPECT_EQ(sound.Seqs[0].Name, "intro");
     EXPECT_EQ(sound.Seqs[0].Items, (std::vector<int32_t>{1, 0, 1}));
     EXPECT_EQ(sound.Seqs[0].Position, 0);
@@ -95,7 +95,7 @@ TEST_F(SoundFixture, CurrentBankIsNotReadAgain)
     SoundLoadBank(sound, "SFX\\a.bnk");
     WriteBank("a.bnk", {{"x", false, "x.ogg", 0}, {"y", false, "y.ogg", 0}});
     SoundLoadBank(sound, "SFX\\a.bnk");
-    EXPECT_EQ(sound.SampleCount, 1);
+    EXPECT_EQ(sound.SampleCount(), 1);
     EXPECT_EQ(lib.Loaded.size(), 1u);
 
     WriteBank("b.bnk", {{"two", false, "2.ogg", 0}});
@@ -143,7 +143,7 @@ TEST_F(SoundFixture, DamagedOrMissingBankLeavesTheCurrentOne)
         EXPECT_THROW(SoundLoadBank(sound, "SFX\\bad.bnk"), ReadError) << c.what;
         EXPECT_EQ(sound.BankName, "SFX\\good.bnk") << c.what;
         EXPECT_EQ(SoundFindSample(sound, "one"), 0) << c.what;
-        EXPECT_EQ(sound.SeqCount, 1) << c.what;
+        EXPECT_EQ(sound.SeqCount(), 1) << c.what;
         EXPECT_TRUE(lib.Unloaded.empty()) << c.what;
     }
     EXPECT_THROW(SoundLoadBank(sound, "SFX\\none.bnk"), FileOpenError);

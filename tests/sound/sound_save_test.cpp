@@ -36,7 +36,8 @@ TEST_F(SaveFixture, GroupsOfThreeBanksComeBack)
     SoundSeqPlayNext(sound, 1);
     Stream out;
     SoundSaveSeqGroups(sound, out);
-    EXPECT_EQ(sound.SeqGroupCount, 3); // the current bank's group was made for the save
+    EXPECT_EQ(sound.SeqGroupCount(), 3); // the current bank's group was made for the save
+    const std::vector<uint8_t> saved = out.Bytes();
 
     TzelSound loaded;
     TFakeSoundLibrary other;
@@ -47,6 +48,9 @@ TEST_F(SaveFixture, GroupsOfThreeBanksComeBack)
     SoundLoadSeqGroups(loaded, in);
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_EQ(loaded.Seqs[1].Position, 1);
+    Stream again;
+    SoundSaveSeqGroups(loaded, again);
+    EXPECT_EQ(again.Bytes(), saved) << "the group and sequence counts are written back as they were read";
     SoundLoadBank(loaded, "SFX\\a.bnk");
     EXPECT_EQ(loaded.Seqs[0].Position, 1);
     SoundLoadBank(loaded, "SFX\\b.bnk");

@@ -47,7 +47,6 @@ struct SeqFixture : ::testing::Test {
 TEST_F(SeqFixture, PlaysItemsInOrderThenIsExhausted)
 {
     sound.Seqs[0].Items.resize(3);
-    sound.Seqs[0].Count = 3;
     const int32_t q = SoundFindSeq(sound, "talk");
     ASSERT_EQ(q, 0);
     for (int i = 0; i < 3; ++i) {
@@ -118,7 +117,7 @@ TEST_F(SeqFixture, PositionsAreRememberedPerBank)
     EXPECT_EQ(LastPlayed(), 2);
     SoundLoadBank(sound, "SFX\\b.bnk");
     EXPECT_EQ(sound.Seqs[0].Position, 1);
-    EXPECT_EQ(sound.SeqGroupCount, 2);
+    EXPECT_EQ(sound.SeqGroupCount(), 2);
     EXPECT_FALSE(SoundSeqHasMore(sound, "nothing"));
 }
 
@@ -151,7 +150,6 @@ TEST_F(SeqFixture, SequenceEntryRoundTrips)
     TzelSoundSeq seq;
     seq.Name.Set("line");
     seq.Items = {4, 0, 9};
-    seq.Count = 3;
     seq.Looped = true;
     seq.Position = 2;
     Stream out;

@@ -165,7 +165,6 @@ void SampleAddInventoryScript(SceneFile& scene)
                                                         ScriptCommand(21, {4}, {"lose coin"}),
                                                     }));
     scene.Functions[0].Commands.push_back(ScriptCommand(16, {0}, {"inventory setup"}));
-    scene.Functions[0].CommandCount = int32_t(scene.Functions[0].Commands.size());
 
     scene.Areas.push_back({120, 80, 160, 460, takeThings, 2});
     scene.Areas.push_back({100, 160, 520, 440, talk, 3});

@@ -107,7 +107,6 @@ SceneFile LocationScene()
     TzelFunction startFunction;
     startFunction.Name = "start";
     startFunction.Commands = start;
-    startFunction.CommandCount = int32_t(start.size());
     scene.Functions = {
         startFunction,
         ScriptFunction("chest", {ScriptCommand(8, {22, 26}), ScriptCommand(54, {}, {"chest", "chest_open"})}),

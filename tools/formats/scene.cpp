@@ -53,6 +53,5 @@ TzelFunction ScriptFunction(std::string_view name, std::initializer_list<TzelCom
     TzelFunction function;
     function.Name = name;
     function.Commands.assign(commands);
-    function.CommandCount = int32_t(function.Commands.size());
     return function;
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr float kScreenWidth = 800;
 constexpr float kCellSize = 20;
 
-float SceneWidth(const TzelScene& scene) { return float(scene.GridColumns) * kCellSize; }
+float SceneWidth(const TzelScene& scene) { return float(scene.GridColumns()) * kCellSize; }
 
 // Keeps a scroll within the scene: never past its right edge, and 0 for a scene narrower than the
 // screen.
@@ -27,7 +27,7 @@ float ClampScroll(const TzelScene& scene, float x)
 
 bool ValidObject(const TzelScene& scene, int32_t index)
 {
-    return index >= 0 && index < scene.ObjectCount && size_t(index) < scene.Objects.size();
+    return index >= 0 && index < scene.ObjectCount();
 }
 
 // A countdown ends below 0; one that lands exactly on 0 ends too, or it would neither run down
@@ -46,7 +46,7 @@ bool CountdownEnded(float& value)
 void CameraApplyScroll(TzelScene& scene, float x)
 {
     scene.ScrollX = ClampScroll(scene, x);
-    for (int32_t i = 0; i < scene.ObjectCount; ++i)
+    for (int32_t i = 0; i < scene.ObjectCount(); ++i)
         ObjectUpdateSprite(scene, i);
     WalkApplyPerspective(scene);
 }

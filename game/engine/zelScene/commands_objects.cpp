@@ -36,7 +36,7 @@ void SetArea(TzelScene& scene, const TzelCommand& c, float)
 {
     if (c.A1() >= 0) {
         AreaSetActive(scene, c.A1(), c.A2() > 0);
-    } else if (c.A1() == -1 && c.A2() >= 0 && c.A2() < scene.AreaCount) {
+    } else if (c.A1() == -1 && c.A2() >= 0 && c.A2() < scene.AreaCount()) {
         scene.Areas[size_t(c.A2())].Function = ScriptFindFunction(scene, c.S1());
     }
 }
@@ -49,7 +49,7 @@ void FollowWithCamera(TzelScene& scene, const TzelCommand& c, float)
 // Command 29: the area takes clicks while the voice sequence S1 has more to play.
 void AreaWhileSequence(TzelScene& scene, const TzelCommand& c, float)
 {
-    if (c.A1() >= 0 && c.A1() < scene.AreaCount)
+    if (c.A1() >= 0 && c.A1() < scene.AreaCount())
         scene.Areas[size_t(c.A1())].Active = SoundSeqHasMore(scene.Sound, c.S1());
 }
 

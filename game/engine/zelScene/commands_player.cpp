@@ -30,7 +30,7 @@ void FillGridCells(TzelScene& scene, const TzelCommand& c)
 {
     if (c.A4() < c.A2() || c.A5() < c.A3())
         return;
-    const int32_t lastColumn = std::min(c.A4(), scene.GridColumns - 1);
+    const int32_t lastColumn = std::min(c.A4(), scene.GridColumns() - 1);
     const int32_t lastRow = std::min(c.A5(), kGridRows - 1);
     for (int32_t column = std::max(c.A2(), 0); column <= lastColumn; ++column)
         for (int32_t row = std::max(c.A3(), 0); row <= lastRow; ++row)

@@ -61,7 +61,6 @@ void SceneReadFile(TzelScene& scene, Stream& stream)
     const auto title = scene.Title;
     const auto description = scene.Description;
     auto grid = scene.Grid;
-    const int32_t gridColumns = scene.GridColumns;
     try {
         ReadBlocks(scene, stream);
     } catch (const ReadError&) {
@@ -70,7 +69,6 @@ void SceneReadFile(TzelScene& scene, Stream& stream)
         scene.Title = title;
         scene.Description = description;
         scene.Grid = std::move(grid);
-        scene.GridColumns = gridColumns;
         throw;
     }
 }
@@ -115,10 +113,11 @@ void SceneResetState(TzelScene& scene)
     scene.ScrollX = 0;
     scene.ScrollTarget = 0;
     scene.SunObject = -1;
-    scene.ObjectCount = 0;
-    scene.AreaCount = 0;
-    scene.RoadCount = 0;
-    scene.FunctionCount = 0;
+    // The four lists start empty. Their contents were released by SceneClear already; should a
+    // caller have skipped it, the objects' sprites leave the scene graph here rather than linger
+    // behind indexes the next scene reuses.
+    SceneClearObjects(scene);
+    ScriptClearFunctions(scene);
     scene.Player = -1;
     scene.ArrivalDone = true;
     scene.CameraObject = -1;

@@ -12,7 +12,7 @@ namespace {
 
 bool CellInside(const TzelScene& scene, int32_t x, int32_t y)
 {
-    return x >= 0 && x < scene.GridColumns && size_t(x) < scene.Grid.size() && y >= 0 && y < kGridRows;
+    return x >= 0 && x < scene.GridColumns() && y >= 0 && y < kGridRows;
 }
 
 bool CellBlocked(const TzelScene& scene, int32_t x, int32_t y) { return GridCellAt(scene, x, y) == kCellBlocked; }
@@ -24,7 +24,6 @@ void GridSetColumns(TzelScene& scene, int32_t n)
     if (n < 0)
         n = 0;
     scene.Grid.resize(size_t(n), TGridColumn{});
-    scene.GridColumns = n;
 }
 
 int32_t GridCellAt(const TzelScene& scene, int32_t x, int32_t y)
@@ -43,18 +42,16 @@ void GridSetCell(TzelScene& scene, int32_t x, int32_t y, int32_t value)
 void RoadAdd(TzelScene& scene)
 {
     scene.Roads.emplace_back();
-    scene.RoadCount = int32_t(scene.Roads.size());
 }
 
 void RoadAddPoint(TzelRoad& road, int32_t x, int32_t y)
 {
     road.Points.push_back({x, y});
-    road.Count = int32_t(road.Points.size());
 }
 
 int32_t RoadLength(const TzelRoad& road, int32_t i, int32_t j)
 {
-    const int32_t count = std::min<int32_t>(road.Count, int32_t(road.Points.size()));
+    const int32_t count = road.Count();
     if (i < 0 || i >= count || j < 0 || j >= count || i == j)
         return 0;
     // Points come from the file unchecked: summed wide and held at the int32 limit.
@@ -134,7 +131,7 @@ void PlayerPlaceAtStart(TzelScene& scene)
     if (!ObjectValid(scene, scene.Player))
         return;
     // Every column's topmost start cell moves the player, so the last column holding one wins.
-    for (int32_t c = 0; c < scene.GridColumns && size_t(c) < scene.Grid.size(); ++c) {
+    for (int32_t c = 0; c < scene.GridColumns(); ++c) {
         for (int32_t r = 0; r < kGridRows; ++r) {
             if (scene.Grid[size_t(c)][size_t(r)] == kCellStart) {
                 ObjectMoveTo(scene, scene.Player, float(c * kGridCell), float(r * kGridCell));

@@ -22,7 +22,7 @@ struct TzelRoadPoint {
 
 struct TzelRoad {
     std::vector<TzelRoadPoint> Points;
-    int32_t Count = 0;
+    int32_t Count() const { return static_cast<int32_t>(Points.size()); }
 };
 
 // Cell values: only 1 blocks; 2 marks the player's start cell; any other value is walkable.

@@ -33,12 +33,11 @@ void AreaAdd(TzelScene& scene, float centerX, float centerY, float width, float 
     area.CenterX = centerX;
     area.CenterY = centerY;
     area.Active = true;
-    scene.AreaCount = int32_t(scene.Areas.size());
 }
 
 void AreaSetActive(TzelScene& scene, int32_t i, bool active)
 {
-    if (i < 0 || i >= scene.AreaCount || size_t(i) >= scene.Areas.size())
+    if (i < 0 || i >= scene.AreaCount())
         return;
     scene.Areas[size_t(i)].Active = active;
 }
@@ -56,7 +55,7 @@ int32_t InputWorldX(const TzelScene& scene, int32_t mx) { return SceneRoundToInt
 std::vector<int32_t> InputAreasAt(const TzelScene& scene, int32_t wx, int32_t my)
 {
     std::vector<int32_t> hits;
-    for (int32_t a = 0; a < scene.AreaCount && size_t(a) < scene.Areas.size(); ++a)
+    for (int32_t a = 0; a < scene.AreaCount(); ++a)
         if (AreaContainsPoint(scene.Areas[size_t(a)], wx, my))
             hits.push_back(a);
     return hits;
@@ -85,7 +84,7 @@ void InputHandleClick(TzelScene& scene, float dt)
     TInventory& inv = scene.Inventory;
     InventoryUpdateButtons(inv, mx, my, scene.LeftDown && scene.ControlOn, dt);
     // Screen buttons take the click also while the player has no control.
-    if (released && inv.HoveredButton >= 0 && inv.HoveredButton < inv.ButtonCount) {
+    if (released && inv.HoveredButton >= 0 && inv.HoveredButton < inv.ButtonCount()) {
         ScriptRunGlobalFunction(scene, inv.Buttons[size_t(inv.HoveredButton)].Function, 0, dt);
         released = false;
         DropHeldItem(scene);
@@ -127,7 +126,7 @@ void InputHandleClick(TzelScene& scene, float dt)
         for (const int32_t a : InputAreasAt(scene, wx, my)) {
             // Overlapping areas all run, in index order; one without a function still takes the click.
             // A function that switched the scene at once has taken the remaining areas with it.
-            if (a >= scene.AreaCount || size_t(a) >= scene.Areas.size())
+            if (a >= scene.AreaCount())
                 break;
             if (scene.Areas[size_t(a)].Function > 0)
                 ScriptRunFunction(scene, scene.Areas[size_t(a)].Function, 0, dt, false);

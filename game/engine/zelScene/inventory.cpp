@@ -32,7 +32,6 @@ TzelHudButton& AppendButton(TInventory& inv, std::string_view name, float x, flo
     button.Sprite->X = x;
     button.Sprite->Y = y;
     inv.Buttons.push_back(button);
-    inv.ButtonCount = int32_t(inv.Buttons.size());
     return inv.Buttons.back();
 }
 
@@ -62,7 +61,7 @@ void InventoryCreate(TInventory& inv, TSceneNode& parent, const TGLMaterialLibra
     for (auto& slot : inv.SlotSprites)
         slot = NewSprite(*inv.Root, library, kSlotSize, kSlotSize);
     inv.Slide = 1;
-    inv.ButtonCount = 0;
+    inv.Buttons.clear();
     inv.SlotFunction = 0;
     InventoryLayout(inv);
     InventoryRefresh(inv);
@@ -93,23 +92,20 @@ void InventoryLoadCaptions(TInventory& inv)
 void InventoryAddItem(TInventory& inv, int32_t id)
 {
     inv.Items.push_back(id);
-    inv.ItemCount = int32_t(inv.Items.size());
 }
 
 void InventoryRemoveAt(TInventory& inv, int32_t position)
 {
-    if (position < 0 || position >= inv.ItemCount)
+    if (position < 0 || position >= inv.ItemCount())
         return;
     inv.Items.erase(inv.Items.begin() + position);
-    inv.ItemCount = int32_t(inv.Items.size());
-    if (inv.FirstVisible + inv.ItemCount > kInventorySlots)
-        inv.FirstVisible = inv.ItemCount - kInventorySlots;
+    if (inv.FirstVisible + inv.ItemCount() > kInventorySlots)
+        inv.FirstVisible = inv.ItemCount() - kInventorySlots;
 }
 
 void InventoryClearItems(TInventory& inv)
 {
     inv.Items.clear();
-    inv.ItemCount = 0;
     // An empty list shows from its start again; a scrolled position kept here would hide the
     // first items picked up afterwards.
     inv.FirstVisible = 0;
@@ -127,7 +123,7 @@ bool InventorySlotFilled(const TInventory& inv, int32_t slot)
     if (slot < 0 || slot >= kInventorySlots)
         return false;
     const int64_t position = int64_t(inv.FirstVisible) + slot;
-    return position >= 0 && position < inv.ItemCount;
+    return position >= 0 && position < inv.ItemCount();
 }
 
 int32_t InventorySlotItem(const TInventory& inv, int32_t slot)
@@ -261,19 +257,18 @@ void InventoryClearButtons(TInventory& inv)
     for (TzelHudButton& button : inv.Buttons)
         SceneNodeFree(button.Sprite);
     inv.Buttons.clear();
-    inv.ButtonCount = 0;
 }
 
 void InventorySetButtonVisible(TInventory& inv, int32_t index, bool visible)
 {
-    if (index < 0 || index >= inv.ButtonCount)
+    if (index < 0 || index >= inv.ButtonCount())
         return;
     inv.Buttons[size_t(index)].Sprite->Visible = visible;
 }
 
 int32_t InventoryFindButton(const TInventory& inv, std::string_view name)
 {
-    for (int32_t i = 0; i < inv.ButtonCount; ++i)
+    for (int32_t i = 0; i < inv.ButtonCount(); ++i)
         if (inv.Buttons[size_t(i)].Name == name)
             return i;
     return -1;
@@ -285,7 +280,7 @@ void InventoryUpdateButtons(TInventory& inv, int32_t mouseX, int32_t mouseY, boo
     InventorySlide(inv, mouseY, dt);
     if (!RootShown(inv))
         return;
-    for (int32_t i = 0; i < inv.ButtonCount; ++i) {
+    for (int32_t i = 0; i < inv.ButtonCount(); ++i) {
         TzelHudButton& button = inv.Buttons[size_t(i)];
         TSceneNode& sprite = *button.Sprite;
         if (inv.HoveredButton < 0 && sprite.Visible &&
@@ -331,7 +326,7 @@ void InventoryReadButton(TzelHudButton& button, Stream& in)
 
 void InventoryWriteButtons(const TInventory& inv, Stream& out)
 {
-    out.WriteInt32(inv.ButtonCount);
+    out.WriteInt32(inv.ButtonCount());
     for (const TzelHudButton& button : inv.Buttons)
         InventoryWriteButton(button, out);
     out.WriteInt32(inv.SlotFunction);

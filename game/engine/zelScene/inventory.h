@@ -40,10 +40,10 @@ struct TInventory {
     int32_t CombineSecond = 0;
     int32_t SlotFunction = 0;
     std::vector<TzelHudButton> Buttons;
-    int32_t ButtonCount = 0;
+    int32_t ButtonCount() const { return static_cast<int32_t>(Buttons.size()); }
     int32_t HoveredButton = 0;
     std::vector<int32_t> Items;
-    int32_t ItemCount = 0;
+    int32_t ItemCount() const { return static_cast<int32_t>(Items.size()); }
     int32_t HeldItem = 0;
     int32_t FirstVisible = 0;
     float Slide = 0;

@@ -24,7 +24,7 @@ float CircleDistance(float x1, float y1, float x2, float y2)
 
 bool ObjectValid(const TzelScene& scene, int32_t index)
 {
-    return index >= 0 && index < scene.ObjectCount && size_t(index) < scene.Objects.size();
+    return index >= 0 && index < scene.ObjectCount();
 }
 
 void ObjectAdd(TzelScene& scene, std::string_view name, int32_t layer)
@@ -32,7 +32,6 @@ void ObjectAdd(TzelScene& scene, std::string_view name, int32_t layer)
     if (layer < 0 || layer >= kObjectLayers)
         throw std::out_of_range("object layer " + std::to_string(layer) + " does not exist");
     TzelObject& object = scene.Objects.emplace_back();
-    scene.ObjectCount = int32_t(scene.Objects.size());
     object.Name = name;
     // A record without its scene graph (a headless tool or test) keeps objects without sprites.
     if (TSceneNode* parent = scene.Layers[size_t(layer)]) {
@@ -80,7 +79,7 @@ void SceneReadObjects(TzelScene& scene, Stream& in)
         if (layer < 0 || layer >= kObjectLayers)
             throw ReadError("object " + std::to_string(i) + " names layer " + std::to_string(layer));
         ObjectAdd(scene, "Default", layer);
-        const int32_t index = scene.ObjectCount - 1;
+        const int32_t index = scene.ObjectCount() - 1;
         TzelObject& object = scene.Objects[size_t(index)];
         if (object.Sprite != nullptr)
             object.Sprite->Tag = index;
@@ -93,7 +92,6 @@ void SceneClearObjects(TzelScene& scene)
 {
     for (TzelObject& object : scene.Objects) {
         object.Circles.clear();
-        object.CircleCount = 0;
         if (object.Sprite != nullptr) {
             object.Sprite->Visible = false;
             SceneNodeFree(object.Sprite);
@@ -101,11 +99,8 @@ void SceneClearObjects(TzelScene& scene)
         }
     }
     scene.Objects.clear();
-    scene.ObjectCount = 0;
     scene.Areas.clear();
-    scene.AreaCount = 0;
     scene.Roads.clear();
-    scene.RoadCount = 0;
 }
 
 int32_t ObjectFind(const TzelScene& scene, std::string_view name)
@@ -151,12 +146,11 @@ void ObjectSetTarget(TzelObject& object, float targetX, float targetY, float spe
 void ObjectAddCircle(TzelObject& object)
 {
     object.Circles.push_back({30, object.Props[kPropX], object.Props[kPropY]});
-    object.CircleCount = int32_t(object.Circles.size());
 }
 
 void ObjectSetCircleRadius(TzelObject& object, int32_t i, float radius)
 {
-    if (i < 0 || i >= object.CircleCount || size_t(i) >= object.Circles.size())
+    if (i < 0 || i >= object.CircleCount())
         return;
     object.Circles[size_t(i)].Radius = radius < 10 ? 10 : radius;
 }

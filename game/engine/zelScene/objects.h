@@ -40,7 +40,7 @@ struct TzelObject {
     TSceneNode* Sprite = nullptr; // owned by its layer; its Tag is the object's index
     ShortString<20> Name;
     std::vector<TzelHitCircle> Circles;
-    int32_t CircleCount = 0;
+    int32_t CircleCount() const { return static_cast<int32_t>(Circles.size()); }
     std::array<float, kObjectProps> Props{};
     float Parallax = 0;
     float TargetX = 0;

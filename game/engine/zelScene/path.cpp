@@ -156,10 +156,10 @@ TRoadEntryExit RoadFindEntryExit(const TzelScene& scene, int32_t sx, int32_t sy,
                                  int32_t road)
 {
     TRoadEntryExit result;
-    if (road < 0 || road >= scene.RoadCount || size_t(road) >= scene.Roads.size())
+    if (road < 0 || road >= scene.RoadCount())
         return result;
     const TzelRoad& r = scene.Roads[size_t(road)];
-    const int32_t count = std::min<int32_t>(r.Count, int32_t(r.Points.size()));
+    const int32_t count = r.Count();
     int64_t best = kNoCost;
     for (int32_t k = 0; k < count; ++k) {
         const TzelRoadPoint& p = r.Points[size_t(k)];
@@ -217,7 +217,7 @@ void WalkFindPath(TzelScene& scene, int32_t tx, int32_t ty)
             int64_t best = kNoCost;
             int32_t chosen = -1;
             TRoadEntryExit chosenEnds;
-            for (int32_t r = 0; r < scene.RoadCount && size_t(r) < scene.Roads.size(); ++r) {
+            for (int32_t r = 0; r < scene.RoadCount(); ++r) {
                 const TRoadEntryExit ends = RoadFindEntryExit(scene, sx, sy, tx, ty, r);
                 if (ends.Entry < 0 || ends.Exit < 0)
                     continue;

@@ -132,7 +132,7 @@ void SceneTickGame(TzelScene& scene, float dt)
     InputHandleRightClick(scene);
     InputTickClickCooldown(scene, dt);
     // Objects move and animate in index order, before the player's walk step of the same tick.
-    for (int32_t i = 0; i < scene.ObjectCount; ++i) {
+    for (int32_t i = 0; i < scene.ObjectCount(); ++i) {
         ObjectTickAnimation(scene, i, dt);
         ObjectTickMotion(scene, i, dt);
     }
@@ -141,7 +141,7 @@ void SceneTickGame(TzelScene& scene, float dt)
         WalkStep(scene, dt);
         TurnQueueTick(scene, dt);
         // A script may have removed the player during the steps above.
-        if (scene.Player >= 0 && scene.Player < scene.ObjectCount) {
+        if (scene.Player >= 0 && scene.Player < scene.ObjectCount()) {
             const TzelObject& player = scene.Objects[size_t(scene.Player)];
             SoundUpdatePositional(scene.Sound, player.Props[1], player.Props[2]);
         }

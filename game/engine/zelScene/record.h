@@ -67,15 +67,15 @@ struct TzelScene {
     TzelSound Sound;
 
     std::vector<TzelObject> Objects;
-    int32_t ObjectCount = 0;
+    int32_t ObjectCount() const { return static_cast<int32_t>(Objects.size()); }
     std::vector<TzelArea> Areas;
-    int32_t AreaCount = 0;
+    int32_t AreaCount() const { return static_cast<int32_t>(Areas.size()); }
     std::vector<TzelRoad> Roads;
-    int32_t RoadCount = 0;
+    int32_t RoadCount() const { return static_cast<int32_t>(Roads.size()); }
     std::vector<TzelFunction> Functions;
-    int32_t FunctionCount = 0;
+    int32_t FunctionCount() const { return static_cast<int32_t>(Functions.size()); }
     std::vector<TzelFunction> GlobalFunctions;
-    int32_t GlobalFunctionCount = 0;
+    int32_t GlobalFunctionCount() const { return static_cast<int32_t>(GlobalFunctions.size()); }
 
     bool Active = true;
     bool PrevActive = true;
@@ -87,7 +87,7 @@ struct TzelScene {
     std::array<float, kTimerSlots> GlobalTimerTime{};
     int32_t TickFunction = -1;
 
-    int32_t GridColumns = 0;
+    int32_t GridColumns() const { return static_cast<int32_t>(Grid.size()); }
     float ScrollX = 0;
     float ScrollTarget = 0;
     ShortString<30> Title;

@@ -17,14 +17,11 @@ int32_t FindIn(const std::vector<TzelFunction>& list, int32_t count, std::string
     return -1;
 }
 
-void AppendFunction(std::vector<TzelFunction>& list, int32_t& count, std::string_view name)
+void AppendFunction(std::vector<TzelFunction>& list, std::string_view name)
 {
     TzelFunction function;
     function.Name = name;
-    // The count rules: a list whose count was reset without emptying it is cut back first.
-    list.resize(size_t(count));
     list.push_back(std::move(function));
-    count = int32_t(list.size());
 }
 
 bool RunHolds(const TzelScene& scene) { return scene.Wait > 0 || scene.Walking; }
@@ -33,37 +30,36 @@ bool RunHolds(const TzelScene& scene) { return scene.Wait > 0 || scene.Walking; 
 
 void ScriptAddFunction(TzelScene& scene, std::string_view name)
 {
-    AppendFunction(scene.Functions, scene.FunctionCount, name);
+    AppendFunction(scene.Functions, name);
 }
 
 void ScriptAddGlobalFunction(TzelScene& scene, std::string_view name)
 {
     if (ScriptFindGlobalFunction(scene, name) < 0)
-        AppendFunction(scene.GlobalFunctions, scene.GlobalFunctionCount, name);
+        AppendFunction(scene.GlobalFunctions, name);
 }
 
 int32_t ScriptFindFunction(const TzelScene& scene, std::string_view name)
 {
-    return FindIn(scene.Functions, scene.FunctionCount, name);
+    return FindIn(scene.Functions, scene.FunctionCount(), name);
 }
 
 int32_t ScriptFindGlobalFunction(const TzelScene& scene, std::string_view name)
 {
-    return FindIn(scene.GlobalFunctions, scene.GlobalFunctionCount, name);
+    return FindIn(scene.GlobalFunctions, scene.GlobalFunctionCount(), name);
 }
 
 void ScriptMakeGlobal(TzelScene& scene, int32_t function)
 {
-    if (function < 0 || function >= scene.FunctionCount)
+    if (function < 0 || function >= scene.FunctionCount())
         return;
-    const int32_t before = scene.GlobalFunctionCount;
+    const int32_t before = scene.GlobalFunctionCount();
     // The name is compared as it is stored, cut to 30 characters.
     ScriptAddGlobalFunction(scene, scene.Functions[size_t(function)].Name.View());
-    if (scene.GlobalFunctionCount > before) {
+    if (scene.GlobalFunctionCount() > before) {
         const TzelFunction& source = scene.Functions[size_t(function)];
         TzelFunction& target = scene.GlobalFunctions[size_t(before)];
         target.Commands = source.Commands;
-        target.CommandCount = source.CommandCount;
     }
 }
 
@@ -72,15 +68,14 @@ void ScriptClearFunctions(TzelScene& scene)
     for (auto& function : scene.Functions)
         FunctionClear(function);
     scene.Functions.clear();
-    scene.FunctionCount = 0;
 }
 
 void ScriptRunCommand(TzelScene& scene, int32_t function, int32_t command, float dt)
 {
-    if (function < 0 || function >= scene.FunctionCount)
+    if (function < 0 || function >= scene.FunctionCount())
         return;
     const TzelFunction& f = scene.Functions[size_t(function)];
-    if (command < 0 || command >= f.CommandCount)
+    if (command < 0 || command >= f.CommandCount())
         return;
     ScriptExecute(scene, f.Commands[size_t(command)], dt);
 }
@@ -89,9 +84,9 @@ void ScriptRunCommand(TzelScene& scene, int32_t function, int32_t command, float
 // switched at once, a game restored), and the run then goes on with what stands there now.
 void ScriptRunFunction(TzelScene& scene, int32_t function, int32_t startCommand, float dt, bool freeMode)
 {
-    if (function < 0 || function >= scene.FunctionCount)
+    if (function < 0 || function >= scene.FunctionCount())
         return;
-    const int32_t count = scene.Functions[size_t(function)].CommandCount;
+    const int32_t count = scene.Functions[size_t(function)].CommandCount();
     if (startCommand < 0 || startCommand >= count)
         return;
     scene.Active = true;
@@ -117,17 +112,17 @@ void ScriptRunFunction(TzelScene& scene, int32_t function, int32_t startCommand,
 // scene function that called it.
 void ScriptRunGlobalFunction(TzelScene& scene, int32_t function, int32_t startCommand, float dt)
 {
-    if (function < 0 || function >= scene.GlobalFunctionCount)
+    if (function < 0 || function >= scene.GlobalFunctionCount())
         return;
-    const int32_t count = scene.GlobalFunctions[size_t(function)].CommandCount;
+    const int32_t count = scene.GlobalFunctions[size_t(function)].CommandCount();
     if (startCommand < 0 || startCommand >= count)
         return;
     scene.Active = true;
     for (int32_t k = startCommand; k < count; ++k) {
-        if (function >= scene.GlobalFunctionCount)
+        if (function >= scene.GlobalFunctionCount())
             return;
         const TzelFunction& f = scene.GlobalFunctions[size_t(function)];
-        if (k >= f.CommandCount)
+        if (k >= f.CommandCount())
             return;
         ScriptExecute(scene, f.Commands[size_t(k)], dt);
     }
@@ -161,8 +156,8 @@ void ScriptTickWait(TzelScene& scene, float dt)
 
 void ScriptSaveGlobalFunctions(const TzelScene& scene, Stream& stream)
 {
-    stream.WriteInt32(scene.GlobalFunctionCount);
-    for (int32_t i = 0; i < scene.GlobalFunctionCount; ++i)
+    stream.WriteInt32(scene.GlobalFunctionCount());
+    for (int32_t i = 0; i < scene.GlobalFunctionCount(); ++i)
         FunctionSaveToStream(scene.GlobalFunctions[size_t(i)], stream);
 }
 
@@ -175,7 +170,6 @@ void ScriptLoadGlobalFunctions(TzelScene& scene, Stream& stream)
     for (auto& function : list)
         FunctionLoadFromStream(function, stream);
     scene.GlobalFunctions = std::move(list);
-    scene.GlobalFunctionCount = count;
 }
 
 float ScriptSeconds(int32_t milliseconds) { return float(double(milliseconds) / 1000.0); }

@@ -7,7 +7,7 @@
 
 void ScriptStartTimer(TzelScene& scene, int32_t function, bool force, float seconds)
 {
-    if (function < 0 || function >= scene.FunctionCount)
+    if (function < 0 || function >= scene.FunctionCount())
         return;
     for (int k = 0; k < kTimerSlots; ++k) {
         if (scene.TimerFunc[k] == -1) {
@@ -21,7 +21,7 @@ void ScriptStartTimer(TzelScene& scene, int32_t function, bool force, float seco
 
 void ScriptStartGlobalTimer(TzelScene& scene, int32_t function, float seconds)
 {
-    if (function < 0 || function >= scene.GlobalFunctionCount)
+    if (function < 0 || function >= scene.GlobalFunctionCount())
         return;
     for (int k = 0; k < kTimerSlots; ++k) {
         if (scene.GlobalTimerFunc[k] == -1) {
