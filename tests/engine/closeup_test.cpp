@@ -79,7 +79,7 @@ TEST_F(CloseUpFixture, FunctionsAreCopiesFoundByExactName)
     EXPECT_EQ(CloseUpFindFunction(View, "Changed"), -1);
     const TzelFunction& copy = View.Functions[1];
     ASSERT_EQ(copy.Commands.size(), 2u);
-    EXPECT_EQ(copy.CommandCount, 2);
+    EXPECT_EQ(copy.CommandCount(), 2);
     EXPECT_EQ(copy.Commands[0].A3(), 5);
     EXPECT_EQ(copy.Commands[1].Opcode, 38);
     EXPECT_EQ(copy.Commands[1].S5(), "x");
