@@ -1,8 +1,9 @@
 // The quick save and quick load of the real program under a virtual X server: in the sample
 // courtyard F2 saves, the player walks to the chest and opens it, F3 loads, and the screen shows the
-// courtyard as it was at the save.
+// courtyard as it was at the save, pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +46,11 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
     fs::create_directories(folder);
     ASSERT_EQ(std::system(("'" + (ProgramFolder() / "make_sample_data").string() + "' '" + folder.string() + "'").c_str()), 0);
 
-    // Each step waits for what it needs: the intro hands control back after about four seconds,
-    // a scene switch fades for a second, the walk to the chest takes about two.
+    // Each step waits for what it needs, as the game shows it: F2 saves only while the player has
+    // control and no fade runs, so a fresh quick save naming the start scene says its way into the
+    // courtyard can be clicked (again, when a voice line held the click back), none says the switch
+    // is under way, and one naming the courtyard says it is done. After F3 the screen is grabbed
+    // until it shows the saved picture again.
     std::ofstream(folder / "run.sh")
         << "set -u\n"
         << "unset SDL_VIDEODRIVER\n"
@@ -56,16 +60,16 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
         << "for i in $(seq 100); do xdotool search --pid $pid >/dev/null 2>&1 && break; sleep 0.1; done\n"
         << "shot() { n=$(ls screen_*.bmp 2>/dev/null | wc -l); xdotool key Print;\n"
         << "  for i in $(seq 50); do [ $(ls screen_*.bmp 2>/dev/null | wc -l) -gt $n ] && break; sleep 0.05; done; }\n"
-        << "sleep 7\n"
-        << "xdotool mousemove 20 450 click 1\n" // the way into the courtyard
-        << "sleep 3\n"
-        << "xdotool mousemove 700 100 key F2\n"
-        << "for i in $(seq 50); do [ -f save/quick.save ] && break; sleep 0.05; done\n"
-        << "sleep 0.5; shot\n"
+        << "for i in $(seq 100); do\n"
+        << "  rm -f save/quick.save; xdotool mousemove 700 100 key F2; sleep 0.3\n"
+        << "  grep -q court.zel save/quick.save 2>/dev/null && break\n"
+        << "  grep -q init.zel save/quick.save 2>/dev/null && { xdotool mousemove 20 450 click 1; sleep 0.3; }\n"
+        << "done\n"
+        << "shot\n"
         << "xdotool mousemove 450 500 click 1\n" // the chest
-        << "sleep 4; shot\n"
+        << "sleep 3; shot\n"
         << "xdotool mousemove 700 100 key F3\n" // the cursor where it was at the save
-        << "sleep 2; shot\n"
+        << "for i in $(seq 60); do sleep 0.2; shot; cmp -s screen_0000.bmp $(ls screen_*.bmp | tail -1) && break; done\n"
         << "xdotool keydown alt key F4 keyup alt\n"
         << "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
         << "kill -0 $pid 2>/dev/null && kill $pid\n"
@@ -79,7 +83,13 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
     ASSERT_TRUE(fs::exists(folder / "save" / "quick.save")) << log.str();
     const std::vector<uint8_t> saved = FileBytes(folder / "screen_0000.bmp");
     const std::vector<uint8_t> walked = FileBytes(folder / "screen_0001.bmp");
-    const std::vector<uint8_t> loaded = FileBytes(folder / "screen_0002.bmp");
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".bmp")
+            shots.push_back(entry.path());
+    ASSERT_GE(shots.size(), 3u) << log.str();
+    std::sort(shots.begin(), shots.end());
+    const std::vector<uint8_t> loaded = FileBytes(shots.back());
     ASSERT_FALSE(loaded.empty()) << log.str();
     // The walk and the open chest changed the picture; the load brought the saved one back.
     EXPECT_GT(DifferentPixels(saved, walked), 1000u);
