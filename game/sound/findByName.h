@@ -1,4 +1,4 @@
-// Lookups by name over the sound record's tables: exact, case-sensitive, the first match wins.
+// Lookups by name over the game's tables: exact, case-sensitive, the first match wins.
 #pragma once
 
 #include <cstdint>

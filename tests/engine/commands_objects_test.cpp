@@ -66,6 +66,7 @@ TEST_F(ObjectCommandsFixture, MovesTakeTheHitCirclesAlong)
 {
     const int32_t ball = Add("ball", 100, 100);
     Add("post", 300.6f, 199.5f);
+    Add("", 700, 500); // an unnamed object is no base point for an empty S2
     ObjectAddCircle(Obj(ball));
 
     Run(57, {50, -20}, {"ball"}, 0); // a scene load runs with dt 0

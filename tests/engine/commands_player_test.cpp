@@ -1,4 +1,5 @@
 #include "objects_fixture.h"
+#include "script_fixture.h"
 
 #include "game/engine/zelScene/commands.h"
 #include "game/engine/zelScene/record.h"
@@ -153,4 +154,31 @@ TEST_F(PlayerObjectCommandsFixture, PerspectiveBandsInThousandths)
     Run(42, {2, -5, 5});
     EXPECT_EQ(Scene.BandRotation[0], -5);
     EXPECT_EQ(Scene.BandRotation[1], 5);
+}
+
+// Command 8 in a blocking run: the run suspends before its next command while the player walks,
+// goes on when the walk is over, and the player stands in its arrival pose.
+TEST_F(PlayerObjectCommandsFixture, AWalkHoldsTheBlockingRunUntilThePlayerArrives)
+{
+    AddPlayer(100, 300);
+    Scene.Direction = 1; // facing the way it walks: no turn wait
+    Scene.ArrivalAnimations[1] = "arrive_right";
+    AddPackEntry(Scene.PlayerMaterials, "arrive_right", "", 100);
+    AddFunction(Scene, ScriptFunction("go", {ScriptCommand(8, {10, 15}), AddVar(1, 1)}));
+
+    ScriptRunFunction(Scene, 0, 0, 0, false);
+    ASSERT_TRUE(Scene.Walking);
+    EXPECT_EQ(Scene.SuspendedFunction, 0);
+    EXPECT_EQ(Scene.ResumeCommand, 1);
+    int ticks = 0;
+    for (; Scene.Walking && ticks < 100; ++ticks) {
+        EXPECT_EQ(Scene.Vars[1], 0) << "tick " << ticks;
+        SceneTickGame(Scene, 0.05f);
+    }
+    EXPECT_GT(ticks, 5);
+    EXPECT_EQ(Player().Props[kPropX], 200);
+    EXPECT_EQ(Player().Props[kPropY], 300);
+    EXPECT_EQ(Scene.Vars[1], 1);
+    EXPECT_EQ(Scene.SuspendedFunction, -1);
+    EXPECT_EQ(Player().Sprite->MaterialName, "arrive_right");
 }

@@ -356,6 +356,7 @@ TEST_F(InventoryScriptFixture, SlotClicksPickUpAndCombineThenRunTheSlotFunction)
     InventoryRefresh(inv);
     ASSERT_EQ(inv.FirstVisible, 2);
     inv.SlotFunction = 1;
+    AddPlayer(100, 300); // a click the slots leave unhandled would walk it
     const TVector2 slot0 = InventorySlotCentre(inv, 0);
     Click(int32_t(slot0.X), int32_t(slot0.Y));
     EXPECT_EQ(inv.HeldItem, 3);
@@ -367,6 +368,7 @@ TEST_F(InventoryScriptFixture, SlotClicksPickUpAndCombineThenRunTheSlotFunction)
     EXPECT_EQ(inv.CombineFirst, 3);
     EXPECT_EQ(inv.CombineSecond, 13);
     EXPECT_EQ(Scene.Vars[9], 2);
+    EXPECT_FALSE(Scene.Walking);
 }
 
 TEST_F(InventoryScriptFixture, ScreenButtonsTakeClicksWithoutPlayerControl)
@@ -387,20 +389,4 @@ TEST_F(InventoryScriptFixture, ScreenButtonsTakeClicksWithoutPlayerControl)
     Mouse(700, 100, true);
     InputHandleClick(Scene, 0.02f);
     EXPECT_EQ(inv.Buttons[0].Sprite->MaterialName, "p");
-}
-
-TEST_F(InventoryScriptFixture, OverlappingAreasAllRunAndTheHeldItemIsDropped)
-{
-    ScriptAddFunction(Scene, "entry");
-    ScriptAddFunction(Scene, "look");
-    Scene.Functions[1].Commands.push_back(ScriptCommand(19, {8, 1, 1}));
-    AreaAdd(Scene, 200, 200, 100, 100);
-    AreaAdd(Scene, 220, 200, 100, 100);
-    AreaAdd(Scene, 240, 200, 100, 100); // takes the click but has no function
-    Scene.Areas[0].Function = 1;
-    Scene.Areas[1].Function = 1;
-    inv.HeldItem = 2;
-    Click(230, 200);
-    EXPECT_EQ(Scene.Vars[8], 2);
-    EXPECT_EQ(inv.HeldItem, -1);
 }

@@ -1,4 +1,5 @@
 #include "objects_fixture.h"
+#include "script_fixture.h"
 #include "game/engine/texture.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +46,17 @@ TEST(ObjectTickMotion, StraightMoveSnapsOntoItsTarget)
     EXPECT_EQ(o.Props[kPropX], 103);
     EXPECT_EQ(o.Props[kPropSpeed], 0);
 
-    // With an arrival function the move is over after the snap.
-    ObjectSetTarget(o, 103, 50, 1000);
-    o.ArrivalFunction = 4;
+    // With an arrival function the move is over after the snap, and the function runs.
+    for (int32_t i = 0; i < 5; ++i)
+        AddFunction(f.Scene, ScriptFunction("f" + std::to_string(i), {SetVar(10 + i, 1)}));
+    ObjectSetTarget(f.Obj(a), 103, 50, 1000);
+    f.Obj(a).ArrivalFunction = 4;
+    ObjectTickMotion(f.Scene, a, 0.02f);
+    EXPECT_EQ(f.Scene.Vars[14], 0); // 50 px to go, 20 px this tick
     ObjectTickMotion(f.Scene, a, 0.05f);
-    EXPECT_EQ(o.Props[kPropY], 50);
-    EXPECT_FALSE(o.Moving);
+    EXPECT_EQ(f.Obj(a).Props[kPropY], 50);
+    EXPECT_FALSE(f.Obj(a).Moving);
+    EXPECT_EQ(f.Scene.Vars[14], 1);
 }
 
 TEST(ObjectTickMotion, HeadingMotionMovesAlongTheScreenAngle)
@@ -195,25 +201,12 @@ TEST(PlayerStepSound, TakesTheFirstPairWithASampleForTheShownMaterial)
     EXPECT_EQ(PlayerStepSample(f.Scene), "");
 }
 
-namespace {
-
-void AddEntry(TzelMatLib& pack, const char* name, const char* next, int32_t frameMs)
-{
-    TzelPackEntry e;
-    e.Name = name;
-    e.NextMaterial = next;
-    e.FrameTime = frameMs;
-    pack.BitmapEntries.push_back(e);
-}
-
-} // namespace
-
 TEST(ObjectSetAnimation, ChainsRunThroughThePackEntries)
 {
     ObjectsFixture f;
-    AddEntry(f.Scene.ObjectMaterials, "a", "b", 0);
-    AddEntry(f.Scene.ObjectMaterials, "b", "a", 0);
-    AddEntry(f.Scene.ObjectMaterials, "c", "gone", 40);
+    AddPackEntry(f.Scene.ObjectMaterials, "a", "b", 0);
+    AddPackEntry(f.Scene.ObjectMaterials, "b", "a", 0);
+    AddPackEntry(f.Scene.ObjectMaterials, "c", "gone", 40);
     const int32_t o = f.Add("o", 0, 0);
     ObjectSetAnimation(f.Scene, o, "a", true);
     f.Obj(o).Animating = true;
@@ -234,7 +227,7 @@ TEST(ObjectSetAnimation, ChainsRunThroughThePackEntries)
     EXPECT_EQ(f.Obj(o).Sprite->MaterialName, "c");
 
     // The player's pictures come from the player pack, and only with a player.
-    AddEntry(f.Scene.PlayerMaterials, "walk", "walk", 100);
+    AddPackEntry(f.Scene.PlayerMaterials, "walk", "walk", 100);
     PlayerSetAnimation(f.Scene, "walk", true);
     EXPECT_EQ(f.Obj(o).Sprite->MaterialName, "c");
     f.Scene.Player = o;

@@ -1,5 +1,6 @@
 #include "objects_fixture.h"
 #include "script_fixture.h"
+#include "work_folder.h"
 #include "tools/formats/scene_records.h"
 
 #include <gtest/gtest.h>
@@ -66,40 +67,6 @@ TEST(AreaSetActive, IndexesOutOfRangeTouchNothing)
     EXPECT_TRUE(f.Scene.Areas[0].Active);
     AreaSetActive(f.Scene, 0, false);
     EXPECT_FALSE(f.Scene.Areas[0].Active);
-}
-
-TEST(InputHandleClick, OverlappingAreasAllTakeTheClick)
-{
-    ObjectsFixture f;
-    f.AddPlayer(100, 500);
-    AreaAdd(f.Scene, 400, 300, 100, 100);
-    f.Scene.Areas[0].Function = 3;
-    AreaAdd(f.Scene, 420, 300, 100, 100);
-    f.Scene.Areas[1].Function = 5;
-    AreaAdd(f.Scene, 600, 300, 50, 50); // elsewhere
-    EXPECT_EQ(InputAreasAt(f.Scene, 410, 300), (std::vector<int32_t>{0, 1}));
-
-    Click(f, 410, 300);
-    EXPECT_FALSE(f.Scene.Walking); // taken by the areas
-    EXPECT_FALSE(f.Scene.HeldItemSprite->Visible);
-    EXPECT_GT(f.Scene.ClickCooldown, 0);
-}
-
-TEST(InputHandleClick, AnAreaWithoutAFunctionStillTakesTheClick)
-{
-    ObjectsFixture f;
-    f.AddPlayer(100, 500);
-    AreaAdd(f.Scene, 400, 300, 100, 100);
-    Click(f, 400, 300);
-    EXPECT_FALSE(f.Scene.Walking);
-
-    // Inactive, it lets the click through to the floor.
-    AreaSetActive(f.Scene, 0, false);
-    f.Scene.ClickCooldown = -1;
-    Click(f, 400, 300);
-    EXPECT_TRUE(f.Scene.Walking);
-    EXPECT_EQ(f.Scene.Waypoints[0].X, 400);
-    EXPECT_EQ(f.Scene.Waypoints[0].Y, 300);
 }
 
 TEST(InputHandleClick, FloorClickWalksToTheCellUnderTheScrolledPointer)
@@ -267,65 +234,80 @@ struct ScriptedFixture : ObjectsFixture {
 
 } // namespace
 
-TEST(InputHandleClick, OverlappingAreasRunTheirFunctionsInIndexOrder)
+// Every area is tested when the loop reaches it: a function of an earlier area may switch a later
+// one off or on before the loop gets there.
+TEST(InputHandleClick, AreasUnderTheClickRunInIndexOrder)
 {
-    ScriptedFixture f;
-    f.Scene.Functions[3] = ScriptFunction("three", {SetVar(10, 3), SetVar(20, 1)});
-    f.Scene.Functions[5] = ScriptFunction("five", {SetVar(10, 5)});
-    AreaAdd(f.Scene, 400, 300, 100, 100);
-    f.Scene.Areas[0].Function = 3;
-    AreaAdd(f.Scene, 420, 300, 100, 100);
-    f.Scene.Areas[1].Function = 5;
-    Click(f, 410, 300);
-    EXPECT_EQ(f.Scene.Vars[20], 1);
-    EXPECT_EQ(f.Scene.Vars[10], 5); // five ran after three
+    struct Area {
+        float centerX;
+        int32_t function;
+        bool active;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Area> areas;
+        std::vector<int32_t> ran; // functions that ran, in index order
+        bool walks;
+    } cases[] = {
+        {"overlapping areas all run", {{400, 3, true}, {420, 5, true}, {600, 4, true}}, {3, 5}, false},
+        {"an area without a function takes the click", {{400, 0, true}}, {}, false},
+        {"an inactive area lets it through", {{400, 3, false}}, {}, true},
+        {"switched off by an earlier area", {{400, 1, true}, {420, 5, true}}, {1}, false},
+        {"switched on by an earlier area", {{400, 2, true}, {420, 5, false}}, {2, 5}, false},
+    };
+    for (const Case& c : cases) {
+        ScriptedFixture f;
+        f.AddPlayer(100, 500);
+        f.Scene.Direction = 5;
+        // Function 1 switches area 1 off, function 2 switches it on; each function marks its
+        // variable and writes its index to variable 10, so the last one to run is known.
+        f.Scene.Functions[1] = ScriptFunction("off", {SetVar(101, 1), SetVar(10, 1), ScriptCommand(24, {1, 0})});
+        f.Scene.Functions[2] = ScriptFunction("on", {SetVar(102, 1), SetVar(10, 2), ScriptCommand(24, {1, 1})});
+        for (const int32_t i : {3, 4, 5})
+            f.Scene.Functions[size_t(i)] = ScriptFunction("f", {SetVar(100 + i, 1), SetVar(10, i)});
+        for (size_t i = 0; i < c.areas.size(); ++i) {
+            AreaAdd(f.Scene, c.areas[i].centerX, 300, 100, 100);
+            f.Scene.Areas[i].Function = c.areas[i].function;
+            f.Scene.Areas[i].Active = c.areas[i].active;
+        }
+        f.Scene.Inventory.HeldItem = 4;
+        f.Scene.HeldItemSprite->Visible = true;
 
-    // An area with function 0 runs nothing: function 0 is the scene's start function.
-    ScriptedFixture g;
-    AreaAdd(g.Scene, 400, 300, 100, 100);
-    Click(g, 400, 300);
-    EXPECT_EQ(g.Scene.Vars[100], 0);
-}
-
-TEST(InputHandleClick, ScreenButtonsWorkWithoutPlayerControlAndTakeNoCooldown)
-{
-    ScriptedFixture f;
-    InventoryCreate(f.Scene.Inventory, f.Root, nullptr);
-    AddGlobalFunction(f.Scene, ScriptFunction("button", {SetVar(30, 7)}));
-    InventoryAddButton(f.Scene.Inventory, 0, "map", 700, 100, 60, 40, "m", "mh", "mp");
-    f.Scene.ControlOn = false;
-    f.Scene.Inventory.HeldItem = 4;
-    Click(f, 700, 100);
-    EXPECT_EQ(f.Scene.Vars[30], 7);
-    EXPECT_EQ(f.Scene.Inventory.HeldItem, -1);
-    EXPECT_EQ(f.Scene.ClickCooldown, -1);
-}
-
-TEST(InputHandleClick, ASlotSelectsTheItemItShows)
-{
-    ScriptedFixture f;
-    f.AddPlayer(100, 300);
-    TInventory& inv = f.Scene.Inventory;
-    InventoryCreate(inv, f.Root, nullptr);
-    for (int32_t id = 1; id <= 15; ++id)
-        InventoryAddItem(inv, id);
-    inv.FirstVisible = 2;
-    AddGlobalFunction(f.Scene, ScriptFunction("unused", {}));
-    AddGlobalFunction(f.Scene, ScriptFunction("slot", {AddVar(31, 1)}));
-    inv.SlotFunction = 1;
-
-    for (int i = 0; i < 40; ++i) // the panel slides in under the pointer
-        ClickTick(f, 400, 590, false);
-    struct Case { int32_t slot, id; } cases[] = {{0, 3}, {10, 13}};
-    for (const auto& c : cases) {
-        inv.HeldItem = -1;
-        f.Scene.ClickCooldown = -1;
-        const TVector2 centre = InventorySlotCentre(inv, c.slot);
-        Click(f, int32_t(centre.X), int32_t(centre.Y));
-        EXPECT_EQ(inv.HeldItem, c.id) << c.slot;
+        Click(f, 410, 300);
+        std::vector<int32_t> ran;
+        for (int32_t i = 0; i < 6; ++i)
+            if (f.Scene.Vars[size_t(100 + i)] != 0)
+                ran.push_back(i);
+        EXPECT_EQ(ran, c.ran) << c.what;
+        EXPECT_EQ(f.Scene.Vars[10], c.ran.empty() ? 0 : c.ran.back()) << c.what;
+        EXPECT_EQ(f.Scene.Walking, c.walks) << c.what;
+        EXPECT_EQ(f.Scene.Inventory.HeldItem, -1) << c.what;
+        if (!c.walks) {
+            EXPECT_FALSE(f.Scene.HeldItemSprite->Visible) << c.what;
+        }
+        EXPECT_GT(f.Scene.ClickCooldown, 0) << c.what;
     }
-    EXPECT_EQ(f.Scene.Vars[31], 2);
-    EXPECT_FALSE(f.Scene.Walking);
+}
+
+// A function that switched the scene at once ends the loop: the new scene's areas, whatever
+// their indexes, do not take the click that was meant for the old one.
+TEST(InputHandleClick, NoAreaRunsAfterAFunctionSwitchedTheSceneAtOnce)
+{
+    const WorkFolder folder;
+    SceneFile next;
+    next.Areas = {{100, 100, 410, 300, 0, 0}, {100, 100, 410, 300, 1, 0}};
+    next.Functions = {ScriptFunction("start", {}), ScriptFunction("late", {SetVar(50, 1)})};
+    folder.Write("SCENE/next.zel", SceneFileWrite(next));
+
+    ScriptedFixture f;
+    f.Scene.Functions[1] = ScriptFunction("go", {ScriptCommand(50, {0, 1}, {"next.zel"})});
+    AreaAdd(f.Scene, 400, 300, 100, 100);
+    f.Scene.Areas[0].Function = 1;
+    AreaAdd(f.Scene, 420, 300, 100, 100);
+    f.Scene.Areas[1].Function = 2;
+    Click(f, 410, 300);
+    EXPECT_EQ(f.Scene.SceneName, "next.zel");
+    EXPECT_EQ(f.Scene.Vars[50], 0);
 }
 
 TEST(InputHandleClick, AClickOnThePlayerRunsItsFunctionAndGoesNoFurther)

@@ -9,6 +9,17 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+
+// A pack entry (a material) with its chain successor and frame time.
+inline void AddPackEntry(TzelMatLib& pack, std::string_view name, std::string_view next, int32_t frameMs)
+{
+    PackAddBitmapEntry(pack);
+    TzelPackEntry& e = pack.BitmapEntries.back();
+    e.Name = name;
+    e.NextMaterial = next;
+    e.FrameTime = frameMs;
+}
 
 struct ObjectsFixture {
     TSceneNode Root;

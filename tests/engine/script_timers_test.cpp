@@ -1,4 +1,5 @@
 #include "script_fixture.h"
+#include "work_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,25 @@ TEST(ScriptTimers, SlotsFillCancelAndFreeAfterTheRun)
 
     // Free slots hold -1, the index a missing name finds: such a name is still not pending.
     EXPECT_FALSE(ScriptTimerPending(*scene, true, "nobody"));
+}
+
+// A timer whose function switches the scene at once: the new scene's start function finds every
+// slot free and takes slot 0, which the fired timer must not free behind it.
+TEST(ScriptTimers, ASwitchAtOnceKeepsTheTimerTheNewSceneStarted)
+{
+    const WorkFolder folder;
+    SceneFile next;
+    next.Functions = {ScriptFunction("start", {StartTimer("later", 500)}), ScriptFunction("later", {AddVar(1, 1)})};
+    folder.Write("SCENE/next.zel", SceneFileWrite(next));
+    auto scene = NewLayeredScene();
+    AddFunction(*scene, ScriptFunction("go", {ScriptCommand(50, {0, 1}, {"next.zel"})}));
+    ScriptStartTimer(*scene, 0, false, 0);
+
+    ScriptTickTimers(*scene, 0.1f);
+    ASSERT_EQ(scene->SceneName, "next.zel");
+    EXPECT_TRUE(ScriptTimerPending(*scene, false, "later"));
+    ScriptTickTimers(*scene, 0.5f);
+    EXPECT_EQ(scene->Vars[1], 1);
 }
 
 TEST(ScriptTimers, GlobalTimersOutliveTheSceneAndCancel)

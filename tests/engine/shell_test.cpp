@@ -62,18 +62,23 @@ TEST(Shell, OptionsAreTakenAsTheyAreWithTheirDefaults)
         bool subtitles;
         int32_t freq;
         bool autoFreq;
+        int32_t soundVolume, musicVolume;
     } cases[] = {
-        {"", true, 75, true},
-        {"[other]\nfreq=90\n", true, 75, true},
-        {"[options]\nsub_titles=0\nfreq=85\nauto_freq=0\n", false, 85, false},
-        {"[options]\nsub_titles=-3\nfreq=abc\nauto_freq=7\n", false, 0, true},
-        {"[OPTIONS]\nfreq=1000\nauto_freq=-1\nsub_titles=2\n", true, 1000, false},
+        {"", true, 75, true, 100, 70},
+        {"[other]\nfreq=90\nsound_volume=5\n", true, 75, true, 100, 70},
+        {"[options]\nsub_titles=0\nfreq=85\nauto_freq=0\nsound_volume=40\nmusic_volume=25\n", false, 85, false,
+         40, 25},
+        {"[options]\nsub_titles=-3\nfreq=abc\nauto_freq=7\nmusic_volume=150\n", false, 0, true, 100, 150},
+        {"[OPTIONS]\nfreq=1000\nauto_freq=-1\nsub_titles=2\nsound_volume=-10\n", true, 1000, false, -10, 70},
     };
     for (const Case& c : cases) {
         ShellFixture f(c.ini);
         EXPECT_EQ(f.S().SubtitlesOn, c.subtitles) << c.ini;
         EXPECT_EQ(f.G().Freq, c.freq) << c.ini;
         EXPECT_EQ(f.G().AutoFreq, c.autoFreq) << c.ini;
+        EXPECT_EQ(f.S().Sound.SoundVolume, c.soundVolume) << c.ini;
+        EXPECT_EQ(f.S().Sound.Music.Volume, c.musicVolume) << c.ini;
+        EXPECT_EQ(f.Player.Volume(), c.soundVolume) << c.ini; // the video plays at the effects volume
     }
 }
 

@@ -193,6 +193,39 @@ TEST(PlayerSet, FindsPlacesAndTakesThePlayerLibrary)
     EXPECT_EQ(f.Scene.Player, -1);
 }
 
+// The end-of-walk pose: the arrival animation of a straight facing, or a turn from a diagonal
+// to face the viewer or away from it, ending on that direction's idle animation.
+TEST(WalkArrive, StraightFacingsShowTheirArrivalDiagonalsTurnToTheirIdle)
+{
+    struct Case { int32_t facing, direction; const char* shown; } cases[] = {
+        {0, 0, "arrive0"}, {1, 1, "arrive1"}, {2, 2, "arrive2"}, {3, 3, "arrive3"},
+        {4, 3, "stand3"},  {7, 3, "stand3"},  {5, 2, "stand2"},  {6, 2, "stand2"},
+    };
+    for (const Case& c : cases) {
+        ObjectsFixture f;
+        f.AddPlayer(100, 100);
+        for (int d = 0; d < 4; ++d) {
+            f.Scene.ArrivalAnimations[size_t(d)] = "arrive" + std::to_string(d);
+            f.Scene.StandAnimations[size_t(d)] = "stand" + std::to_string(d);
+            AddPackEntry(f.Scene.PlayerMaterials, "arrive" + std::to_string(d), "", 100);
+            AddPackEntry(f.Scene.PlayerMaterials, "stand" + std::to_string(d), "", 100);
+        }
+        f.Player().Sprite->MaterialName = "walking";
+        f.Scene.Direction = c.facing;
+        f.Scene.ArrivalDone = false;
+        WalkArrive(f.Scene);
+        for (int i = 0; i < 20; ++i)
+            TurnQueueTick(f.Scene, 0.05f);
+        EXPECT_EQ(f.Scene.Direction, c.direction) << c.facing;
+        EXPECT_EQ(f.Player().Sprite->MaterialName, c.shown) << c.facing;
+
+        // Once per walk.
+        f.Player().Sprite->MaterialName = "walking";
+        WalkArrive(f.Scene);
+        EXPECT_EQ(f.Player().Sprite->MaterialName, "walking") << c.facing;
+    }
+}
+
 TEST(WalkFindPath, AClickedCellIsReachedAlongItsWaypoints)
 {
     ObjectsFixture f;

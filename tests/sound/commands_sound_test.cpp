@@ -78,6 +78,32 @@ TEST_F(CommandFixture, SampleWithWaitShowsItsSubtitle)
     EXPECT_EQ(scene.Wait, -1);
 }
 
+// The end-of-tick step closes a line at the end of the first tick whose wait is over; while a
+// close-up view holds the screen the line stays.
+TEST_F(CommandFixture, ALineClosesAtTheEndOfTheFirstTickWithoutAWait)
+{
+    Run(25, {0, 0, 0, 0, 1}, "hello");
+    ASSERT_TRUE(scene.SubtitleShown);
+    int ticks = 0;
+    for (; scene.Wait > 0 && ticks < 100; ++ticks) {
+        EXPECT_TRUE(scene.SubtitleShown) << "tick " << ticks;
+        SceneTick(scene, 0.05f);
+    }
+    EXPECT_NEAR(ticks, 50, 1); // 2.5 s in steps of 0.05 s
+    EXPECT_FALSE(scene.SubtitleShown);
+    EXPECT_EQ(HudStringGetText(*scene.SubtitleText), "");
+    EXPECT_EQ(lib.Playing(), 0);
+
+    Run(25, {0, 0, 0, 0, 1}, "hello");
+    scene.CloseUpActive = true;
+    scene.Wait = -1;
+    InputTickEnd(scene, 0.05f);
+    EXPECT_TRUE(scene.SubtitleShown);
+    scene.CloseUpActive = false;
+    InputTickEnd(scene, 0.05f);
+    EXPECT_FALSE(scene.SubtitleShown);
+}
+
 TEST_F(CommandFixture, SampleCommandCases)
 {
     // A name that is not in the bank does nothing, the wait included.

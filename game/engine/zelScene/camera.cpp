@@ -9,10 +9,7 @@
 
 namespace {
 
-constexpr float kScreenWidth = 800;
-constexpr float kCellSize = 20;
-
-float SceneWidth(const TzelScene& scene) { return float(scene.GridColumns()) * kCellSize; }
+float SceneWidth(const TzelScene& scene) { return float(scene.GridColumns()) * float(kGridCell); }
 
 // Keeps a scroll within the scene: never past its right edge, and 0 for a scene narrower than the
 // screen.
@@ -23,11 +20,6 @@ float ClampScroll(const TzelScene& scene, float x)
     if (x < 0)
         x = 0;
     return x;
-}
-
-bool ValidObject(const TzelScene& scene, int32_t index)
-{
-    return index >= 0 && index < scene.ObjectCount();
 }
 
 // A countdown ends below 0; one that lands exactly on 0 ends too, or it would neither run down
@@ -55,9 +47,9 @@ void CameraFollow(TzelScene& scene, float dt)
 {
     if (dt < 0)
         scene.ScrollTarget = scene.ScrollX;
-    if (ValidObject(scene, scene.CameraObject))
+    if (ObjectValid(scene, scene.CameraObject))
         scene.ScrollTarget = scene.Objects[size_t(scene.CameraObject)].Props[1] - kScreenWidth / 2;
-    else if (ValidObject(scene, scene.Player))
+    else if (ObjectValid(scene, scene.Player))
         scene.ScrollTarget = scene.Objects[size_t(scene.Player)].Props[1] - kScreenWidth / 2;
     scene.ScrollTarget = ClampScroll(scene, scene.ScrollTarget);
     scene.ScrollX = scene.ScrollTarget;

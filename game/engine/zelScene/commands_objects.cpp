@@ -169,7 +169,9 @@ void PlaceAtRandom(TzelScene& scene, const TzelCommand& c, float)
         return;
     float bx = 0;
     float by = 0;
-    if (const TzelObject* base = FindObject(scene, c.S2())) {
+    // An empty S2 means the origin, also when some object has an empty name.
+    const TzelObject* base = c.S2().empty() ? nullptr : FindObject(scene, c.S2());
+    if (base != nullptr) {
         bx = float(SceneRoundToInt(base->Props[kPropX]));
         by = float(SceneRoundToInt(base->Props[kPropY]));
     }

@@ -105,6 +105,7 @@ void SceneClear(TzelScene& scene)
 
 void SceneResetState(TzelScene& scene)
 {
+    ++scene.SceneSerial;
     scene.SavePicture = 0;
     scene.SkipScene.clear();
     scene.EscPressed = false;

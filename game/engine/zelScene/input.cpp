@@ -123,11 +123,13 @@ void InputHandleClick(TzelScene& scene, float dt)
 
     const int32_t wx = InputWorldX(scene, mx);
     if (!handled) {
-        for (const int32_t a : InputAreasAt(scene, wx, my)) {
-            // Overlapping areas all run, in index order; one without a function still takes the click.
-            // A function that switched the scene at once has taken the remaining areas with it.
-            if (a >= scene.AreaCount())
-                break;
+        // Overlapping areas all run, in index order; one without a function still takes the click.
+        // Each area is tested when the loop reaches it, since a function may switch a later area on
+        // or off, and a function that switched the scene at once has taken the remaining areas with it.
+        const uint32_t serial = scene.SceneSerial;
+        for (int32_t a = 0; a < scene.AreaCount() && scene.SceneSerial == serial; ++a) {
+            if (!AreaContainsPoint(scene.Areas[size_t(a)], wx, my))
+                continue;
             if (scene.Areas[size_t(a)].Function > 0)
                 ScriptRunFunction(scene, scene.Areas[size_t(a)].Function, 0, dt, false);
             handled = true;

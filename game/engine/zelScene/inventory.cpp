@@ -2,6 +2,7 @@
 
 #include "record.h"
 #include "../../platform/files.h"
+#include "../../sound/findByName.h"
 
 #include <algorithm>
 
@@ -268,10 +269,7 @@ void InventorySetButtonVisible(TInventory& inv, int32_t index, bool visible)
 
 int32_t InventoryFindButton(const TInventory& inv, std::string_view name)
 {
-    for (int32_t i = 0; i < inv.ButtonCount(); ++i)
-        if (inv.Buttons[size_t(i)].Name == name)
-            return i;
-    return -1;
+    return FindByName(inv.Buttons, name);
 }
 
 void InventoryUpdateButtons(TInventory& inv, int32_t mouseX, int32_t mouseY, bool pressed, float dt)

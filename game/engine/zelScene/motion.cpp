@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kScreenWidth = 800;
-
 float Radians(float degrees) { return float(double(degrees) * std::numbers::pi / 180.0); }
 
 void ObjectRunArrivalFunction(TzelScene& scene, const TzelObject& object, float dt)

@@ -2,6 +2,8 @@
 
 #include "record.h"
 
+#include "../../sound/findByName.h"
+
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -105,10 +107,7 @@ void SceneClearObjects(TzelScene& scene)
 
 int32_t ObjectFind(const TzelScene& scene, std::string_view name)
 {
-    for (int32_t i = 0; ObjectValid(scene, i); ++i)
-        if (scene.Objects[size_t(i)].Name == name)
-            return i;
-    return -1;
+    return FindByName(scene.Objects, name);
 }
 
 void ObjectSetSpritePosition(TzelObject& object, float x, float y)

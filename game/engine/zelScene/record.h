@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+// The display the game draws on: 800 x 600 screen pixels.
+constexpr float kScreenWidth = 800;
+
 constexpr int kTimerSlots = 20;
 constexpr int kVarCount = 1024;
 constexpr int kMaxWaypoints = 64;
@@ -138,6 +141,9 @@ struct TzelScene {
     int32_t CallDepth = 0;
     int32_t ChainCalls = 0;
     int32_t SwitchDepth = 0; // instant scene switches nested in one another
+    // Grows with every scene reset: a loop that runs script functions stops when a function
+    // replaced the scene under it (a switch at once, a restored game).
+    uint32_t SceneSerial = 0;
 
     // Perspective bands and the current walk speed.
     TScaleBandY ScaleBandY;

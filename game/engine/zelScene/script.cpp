@@ -4,18 +4,11 @@
 #include "record.h"
 
 #include "../../platform/random.h"
+#include "../../sound/findByName.h"
 
 #include <vector>
 
 namespace {
-
-int32_t FindIn(const std::vector<TzelFunction>& list, int32_t count, std::string_view name)
-{
-    for (int32_t i = 0; i < count; ++i)
-        if (list[size_t(i)].Name == name)
-            return i;
-    return -1;
-}
 
 void AppendFunction(std::vector<TzelFunction>& list, std::string_view name)
 {
@@ -41,12 +34,12 @@ void ScriptAddGlobalFunction(TzelScene& scene, std::string_view name)
 
 int32_t ScriptFindFunction(const TzelScene& scene, std::string_view name)
 {
-    return FindIn(scene.Functions, scene.FunctionCount(), name);
+    return FindByName(scene.Functions, name);
 }
 
 int32_t ScriptFindGlobalFunction(const TzelScene& scene, std::string_view name)
 {
-    return FindIn(scene.GlobalFunctions, scene.GlobalFunctionCount(), name);
+    return FindByName(scene.GlobalFunctions, name);
 }
 
 void ScriptMakeGlobal(TzelScene& scene, int32_t function)

@@ -66,7 +66,9 @@ bool ScriptTimerPending(const TzelScene& scene, bool global, std::string_view na
 }
 
 // A slot is freed only after its function has run, so a function that starts its own timer again
-// gets another slot; a slot filled during the tick above k still counts down in this tick.
+// gets another slot; a slot filled during the tick above k still counts down in this tick. A
+// function that replaced the scene has had every slot freed already, and what stands in slot k
+// now belongs to the new scene.
 void ScriptTickTimers(TzelScene& scene, float dt)
 {
     for (int k = 0; k < kTimerSlots; ++k) {
@@ -75,8 +77,10 @@ void ScriptTickTimers(TzelScene& scene, float dt)
                 scene.TimerTime[k] -= dt;
             const bool mayFire = (!scene.Walking && scene.Wait <= 0) || scene.TimerForce[k];
             if (scene.TimerTime[k] <= 0 && mayFire) {
+                const uint32_t serial = scene.SceneSerial;
                 ScriptRunFunction(scene, scene.TimerFunc[k], 0, dt, true);
-                scene.TimerFunc[k] = -1;
+                if (scene.SceneSerial == serial)
+                    scene.TimerFunc[k] = -1;
             }
         }
         if (scene.GlobalTimerFunc[k] >= 0) {
