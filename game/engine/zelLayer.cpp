@@ -15,6 +15,15 @@ TSceneNode* Picture(const TzelGameLayer& layer, int32_t index)
 
 bool Valid(const TzelGameLayer& layer, int32_t index) { return Picture(layer, index) != nullptr; }
 
+// Gives picture index a role; false, and no role, for an index that is none of the layer's pictures.
+bool TakeRole(TzelGameLayer& layer, int32_t index, int32_t& role)
+{
+    if (!Valid(layer, index))
+        return false;
+    role = index;
+    return true;
+}
+
 bool MainVisible(const TzelGameLayer& layer)
 {
     const TSceneNode* main = Picture(layer, layer.MainIndex);
@@ -143,34 +152,26 @@ void LayerSetMain(TzelGameLayer& layer, int32_t index)
 
 void LayerSetEdge(TzelGameLayer& layer, int32_t index)
 {
-    if (!Valid(layer, index))
-        return;
-    layer.EdgeIndex = index;
-    layer.Sprites[size_t(index)]->Visible = false;
+    if (TakeRole(layer, index, layer.EdgeIndex))
+        layer.Sprites[size_t(index)]->Visible = false;
 }
 
 void LayerSetCover(TzelGameLayer& layer, int32_t index)
 {
-    if (!Valid(layer, index))
-        return;
-    layer.CoverIndex = index;
-    layer.Sprites[size_t(index)]->Visible = false;
+    if (TakeRole(layer, index, layer.CoverIndex))
+        layer.Sprites[size_t(index)]->Visible = false;
 }
 
 void LayerSetFollowerA(TzelGameLayer& layer, int32_t index)
 {
-    if (!Valid(layer, index))
-        return;
-    layer.FollowerAIndex = index;
-    layer.FollowerAX = layer.Sprites[size_t(index)]->X;
+    if (TakeRole(layer, index, layer.FollowerAIndex))
+        layer.FollowerAX = layer.Sprites[size_t(index)]->X;
 }
 
 void LayerSetFollowerB(TzelGameLayer& layer, int32_t index)
 {
-    if (!Valid(layer, index))
-        return;
-    layer.FollowerBIndex = index;
-    layer.FollowerBX = layer.Sprites[size_t(index)]->X;
+    if (TakeRole(layer, index, layer.FollowerBIndex))
+        layer.FollowerBX = layer.Sprites[size_t(index)]->X;
 }
 
 void LayerStartOpen(TzelGameLayer& layer)

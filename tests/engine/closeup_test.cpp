@@ -15,19 +15,6 @@ struct CloseUpFixture : ::testing::Test {
     CloseUpFixture() { CloseUpInit(View, Root, &Library); }
 };
 
-TzelArea Area(float cx, float cy, float w, float h, int32_t function, int32_t cursor)
-{
-    TzelArea a;
-    a.CenterX = cx;
-    a.CenterY = cy;
-    a.Width = w;
-    a.Height = h;
-    a.Function = function;
-    a.CursorNumber = cursor;
-    a.Active = true;
-    return a;
-}
-
 } // namespace
 
 TEST_F(CloseUpFixture, BuildsHiddenAndFillsUpToSixteenOfEach)
@@ -79,7 +66,6 @@ TEST_F(CloseUpFixture, FunctionsAreCopiesFoundByExactName)
     EXPECT_EQ(CloseUpFindFunction(View, "Changed"), -1);
     const TzelFunction& copy = View.Functions[1];
     ASSERT_EQ(copy.Commands.size(), 2u);
-    EXPECT_EQ(copy.CommandCount(), 2);
     EXPECT_EQ(copy.Commands[0].A3(), 5);
     EXPECT_EQ(copy.Commands[1].Opcode, 38);
     EXPECT_EQ(copy.Commands[1].S5(), "x");
@@ -150,6 +136,13 @@ TEST(CloseUpRun, RunsToTheEndWithoutSuspendingAndIgnoresBadIndexes)
 
     CloseUpRunFunction(s, 0, 1, 3, 0.02f);
     EXPECT_EQ(s.Vars[1], 221);
+
+    // A function that adds views moves the list it runs from; the run goes on from the moved copy.
+    const TzelCommand add = ScriptCommand(38, {6});
+    CloseUpAddFunction(s.CloseUps[0], ScriptFunction("grow", {add, add, add, add, add, SetVar(2, 9)}));
+    CloseUpRunFunction(s, 0, 2, 0, 0.02f);
+    EXPECT_EQ(s.CloseUpCount(), 6);
+    EXPECT_EQ(s.Vars[2], 9);
 }
 
 namespace {
@@ -163,7 +156,7 @@ void FillView(TzelAddLoc& view)
     view.Sprites[2]->Visible = false;
     CloseUpAddFunction(view, ScriptFunction("take", {SetVar(3, 4)}));
     CloseUpAddFunction(view, ScriptFunction("back", {ScriptCommand(38, {11, 0})}));
-    view.Areas[3] = Area(7, 8, 9, 10, 11, 12);
+    view.Areas[3] = TzelArea{9, 10, 7, 8, 11, 12, true}; // width, height, centre, function, cursor
     CloseUpAddArea(view, 0, 2, 400, 300, 100, 50);
     CloseUpAddArea(view, 1, 3, 700, 500, 60, 60);
     CloseUpAddArea(view, -1, 4, 5, 6, 7, 8);

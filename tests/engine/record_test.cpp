@@ -72,7 +72,11 @@ TEST(SceneTick, StatesRunOnlyTheirOwnPart)
         TzelScene& s = f.S();
         s.Wait = 1;
         s.MenuShown = c.menu;
-        s.CloseUpActive = c.overlay;
+        if (c.overlay) {
+            // The overlay tick decides on every tick: a shown close-up view holds the screen.
+            CloseUpAdd(s);
+            CloseUpShow(s.CloseUps.back());
+        }
         if (c.fading) {
             s.FadeTime = 1;
             s.FadeIn = true;

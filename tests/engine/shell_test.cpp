@@ -253,6 +253,13 @@ TEST(Shell, MusicTimerPacesThePlaylist)
 {
     ShellFixture f;
     TBackMusic& music = f.S().BackMusic;
+    // The sample's start scene starts its playlist; the steps below begin from an empty one.
+    WavePlaylistStop(music);
+    WaveListClear(f.G().WaveList);
+    music.TrackLengths.clear();
+    music.CurrentTrack = 0;
+    music.CurrentLength = 0;
+    f.G().MusicTimer.Interval = 5000;
     // Off: every firing only keeps the 5 s interval.
     ShellMusicTimerTick(f.G());
     EXPECT_EQ(f.G().MusicTimer.Interval, 5000);

@@ -111,6 +111,24 @@ TEST_F(Renderer, NodeAlphaScalesTheDiffuseAlpha)
     ExpectPixel(Draw(), 16, 16, {128, 128, 128});
 }
 
+// The text node's alpha is set, not multiplied: 0.8 over a half-transparent material draws at 0.8;
+// left at 1 it leaves the material's own alpha.
+TEST_F(Renderer, TextNodeAlphaReplacesTheMaterialAlpha)
+{
+    ColourMaterial(lib, "font", {1, 1, 1, 0.5f}, TBlendingMode::Transparency);
+    TSceneNode* text = SceneNodeAdd(root, TNodeKind::Custom);
+    text->Library = &lib;
+    text->MaterialName = "font";
+    text->X = 16;
+    text->Y = 16;
+    text->Quads = {{-4, -4, 0, 0}, {4, -4, 1, 0}, {4, 4, 1, 1}, {-4, 4, 0, 1}};
+    text->AlphaChannel = 0.8f;
+    ExpectPixel(Draw(), 16, 16, {204, 204, 204});
+    text->AlphaChannel = 1;
+    ExpectPixel(Draw(), 16, 16, {128, 128, 128});
+    EXPECT_EQ(lib.Materials[0].Diffuse.A, 0.5f);
+}
+
 namespace {
 
 TGLLibMaterial& TextureMaterial(TGLMaterialLibrary& lib, const char* name, std::shared_ptr<const TImage> image,

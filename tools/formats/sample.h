@@ -14,6 +14,14 @@ struct TVkpFile;
 void SampleWriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 void WriteSamplePacks(const std::string& folder);
+// The close-up view's pictures of the interface pack.
+void SampleAddOverlayPictures(TVkpFile& pack);
+// The note and the sun of the courtyard's pack.
+void SampleAddOverlayLocationPictures(TVkpFile& pack);
+// The start scene's note with its close-up view, the time of day and the playlist's start.
+void SampleAddOverlayScript(SceneFile& scene);
+// The playlist's seven tracks "zelSound\music\_back_01.wav" to "_back_07.wav".
+void WriteSamplePlaylist(const std::string& folder);
 void WriteSampleScene(const std::string& folder);
 void WriteSampleInventory(const std::string& folder);
 // The item, panel, cursor and screen-button pictures of the interface pack.

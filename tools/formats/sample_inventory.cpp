@@ -2,54 +2,17 @@
 // pack, and the start scene's script around them: items to pick up and combine, a screen button,
 // key bindings, a conversation steered by conditions and variables and a cut scene that Esc skips.
 #include "caption.h"
+#include "sample_canvas.h"
 #include "sample.h"
 #include "scene.h"
 #include "vkp.h"
 
 #include "game/platform/files.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 namespace {
-
-struct TSampleColour {
-    uint8_t R, G, B, A;
-};
-
-// A picture of one colour (or clear), with rectangles painted on it.
-struct TSampleCanvas {
-    TImage Image;
-
-    TSampleCanvas(int32_t width, int32_t height, TSampleColour fill = {0, 0, 0, 0})
-    {
-        Image.Width = width;
-        Image.Height = height;
-        Image.Rgba.reserve(size_t(width) * size_t(height) * 4);
-        for (int32_t i = 0; i < width * height; ++i)
-            Image.Rgba.insert(Image.Rgba.end(), {fill.R, fill.G, fill.B, fill.A});
-    }
-    TSampleCanvas& Rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, TSampleColour c)
-    {
-        for (int32_t y = std::max(y0, 0); y < std::min(y1, Image.Height); ++y)
-            for (int32_t x = std::max(x0, 0); x < std::min(x1, Image.Width); ++x) {
-                uint8_t* px = &Image.Rgba[(size_t(y) * size_t(Image.Width) + size_t(x)) * 4];
-                px[0] = c.R;
-                px[1] = c.G;
-                px[2] = c.B;
-                px[3] = c.A;
-            }
-        return *this;
-    }
-};
-
-TVkpEntry Picture(std::string_view name, const TSampleCanvas& canvas)
-{
-    TVkpEntry entry{VkpEncodeTga(canvas.Image, 32, true), VkpDefaultSettings(name)};
-    entry.Settings.Blending = 2;
-    return entry;
-}
 
 // Item pictures: a framed tile with a mark of the item's own colour.
 TSampleCanvas ItemPicture(TSampleColour mark, int32_t shape)
@@ -106,22 +69,22 @@ void WriteSampleInventory(const std::string& folder)
 
 void SampleAddInventoryPictures(TVkpFile& pack)
 {
-    pack.Tgas.push_back(Picture("inv_tb", TSampleCanvas(256, 16, {30, 25, 20, 220}).Rect(0, 0, 256, 1, {200, 170, 90, 255})));
+    pack.Tgas.push_back(SamplePicture("inv_tb", TSampleCanvas(256, 16, {30, 25, 20, 220}).Rect(0, 0, 256, 1, {200, 170, 90, 255})));
     const TSampleColour marks[] = {{230, 230, 240, 255}, {220, 180, 40, 255}, {150, 110, 60, 255},
                                    {200, 150, 60, 255},  {200, 200, 210, 255}, {240, 240, 220, 255}};
     for (int32_t id = 1; id <= 6; ++id)
-        pack.Tgas.push_back(Picture("inv_00" + std::to_string(id), ItemPicture(marks[id - 1], id % 3)));
+        pack.Tgas.push_back(SamplePicture("inv_00" + std::to_string(id), ItemPicture(marks[id - 1], id % 3)));
 
     // Over the player a hand, over an area an eye; the arrow itself comes with the pack.
-    pack.Tgas.push_back(Picture("cursor00", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 4, 30, 34, {240, 200, 170, 255})));
-    pack.Tgas.push_back(Picture("cursor02", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 14, 40, 30, {255, 255, 255, 255}).Rect(16, 16, 28, 28, {30, 60, 160, 255})));
-    pack.Tgas.push_back(Picture("cursor03", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 10, 36, 34, {120, 200, 120, 255})));
+    pack.Tgas.push_back(SamplePicture("cursor00", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 4, 30, 34, {240, 200, 170, 255})));
+    pack.Tgas.push_back(SamplePicture("cursor02", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 14, 40, 30, {255, 255, 255, 255}).Rect(16, 16, 28, 28, {30, 60, 160, 255})));
+    pack.Tgas.push_back(SamplePicture("cursor03", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 10, 36, 34, {120, 200, 120, 255})));
 
     // The clock button in its three states.
     const TSampleColour face[] = {{200, 200, 200, 255}, {255, 240, 160, 255}, {160, 140, 60, 255}};
     const char* names[] = {"btn_clock", "btn_clock_h", "btn_clock_p"};
     for (size_t k = 0; k < 3; ++k)
-        pack.Tgas.push_back(Picture(names[k], TSampleCanvas(48, 48, {40, 40, 40, 255}).Rect(4, 4, 44, 44, face[k]).Rect(22, 10, 26, 26, {0, 0, 0, 255})));
+        pack.Tgas.push_back(SamplePicture(names[k], TSampleCanvas(48, 48, {40, 40, 40, 255}).Rect(4, 4, 44, 44, face[k]).Rect(22, 10, 26, 26, {0, 0, 0, 255})));
 }
 
 void SampleAddInventoryScript(SceneFile& scene)

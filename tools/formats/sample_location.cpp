@@ -53,6 +53,7 @@ TVkpFile LocationPack()
 {
     TVkpFile pack;
     pack.PackName = "court";
+    SampleAddOverlayLocationPictures(pack);
     pack.Bitmaps.push_back({VkpEncodeBmp(BoxPicture(256, 128, {90, 110, 80, 255}, {60, 70, 50, 255}), 24),
                             VkpDefaultSettings("court_back")});
     pack.Tgas.push_back(Entry("lamp_0", BoxPicture(48, 96, {250, 200, 60, 255}, {80, 60, 20, 255}), "lamp_1", 120));

@@ -121,6 +121,7 @@ void WriteSamplePacks(const std::string& folder)
     fnt.Settings.MinNearest = true;
     system.Tgas.push_back(std::move(fnt));
     SampleAddInventoryPictures(system);
+    SampleAddOverlayPictures(system);
     SampleWriteFile(root / "system.vkp", VkpWrite(system));
     SampleWriteFile(root / "fnt1.dat", FontWidthFile(font));
 

@@ -69,6 +69,7 @@ void WriteSampleScene(const std::string& folder)
                        }),
     };
 
+    SampleAddOverlayScript(scene);
     SampleAddInventoryScript(scene);
 
     // The left edge leads into the courtyard.
@@ -76,6 +77,7 @@ void WriteSampleScene(const std::string& folder)
     scene.Areas.push_back({40, 200, 20, 450, int32_t(scene.Functions.size()) - 1, 2});
 
     WriteSampleLocation(folder);
+    WriteSamplePlaylist(folder);
 
     SampleWriteFile(std::filesystem::path(folder) / "SCENE" / "init.zel", SceneFileWrite(scene));
 }

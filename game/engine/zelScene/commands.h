@@ -22,5 +22,8 @@ void CommandsRegisterSound(TCommandTable& table);      // 25, 26, 41, 47-50
 void CommandsRegisterConditions(TCommandTable& table); // 101-121
 void CommandsRegisterOverlays(TCommandTable& table);   // 32, 35-38, 40
 
+// Command 40: one material property of one entry or of every entry of a graphics pack.
+void ScriptSetMaterialProperty(TzelScene& scene, const TzelCommand& command, float dt);
+
 // The table, built once from the registrations above.
 const TCommandTable& CommandTableGet();

@@ -9,6 +9,7 @@
 #include "inventory.h"
 #include "keys.h"
 #include "objects.h"
+#include "overlays.h"
 #include "script.h"
 #include "subtitles.h"
 #include "timers.h"
@@ -52,7 +53,7 @@ void SceneCreate(TzelScene& scene, TSceneNode& root)
     scene.FadeSprite = AddSprite(root, scene.Library3, "absblack", 400, 300, 800, 600, false);
     scene.FadeTime = -1;
 
-    // Later: OverlayLayerCreate (scene, root)
+    OverlayLayerCreate(scene, root);
 
     scene.SubPanel = AddSprite(root, scene.Library3, "subpanel", 400, 480, 1024, 128, false);
 
@@ -111,7 +112,7 @@ void SceneTick(TzelScene& scene, float dt)
     } else {
         WalkMarkerAnimate(scene, dt);
         if (scene.SwitchDelay < 0 && scene.FadeTime < 0) {
-            // Later: OverlayTick (scene, dt)
+            OverlayTick(scene, dt);
             if (!scene.CloseUpActive) {
                 CursorUpdate(scene);
                 SceneTickMaterials(scene, dt);

@@ -169,7 +169,12 @@ bool BindMaterial(TRenderer& renderer, const TSceneNode& node, const TGLLibMater
 // Inside glBegin(GL_QUADS): the node's colour and corners.
 void EmitNode(const TSceneNode& node, const TGLLibMaterial& m, bool hasSecond)
 {
-    glColor4f(m.Diffuse.R, m.Diffuse.G, m.Diffuse.B, m.Diffuse.A * node.AlphaChannel);
+    // A text node's own alpha, when it is not 1, takes the place of the material's for its drawing;
+    // a sprite's scales it.
+    float alpha = m.Diffuse.A * node.AlphaChannel;
+    if (node.Kind == TNodeKind::Custom)
+        alpha = node.AlphaChannel != 1 ? node.AlphaChannel : m.Diffuse.A;
+    glColor4f(m.Diffuse.R, m.Diffuse.G, m.Diffuse.B, alpha);
     const double angle = double(node.Rotation) * std::numbers::pi / 180.0;
     const float c = float(std::cos(angle));
     const float s = float(std::sin(angle));

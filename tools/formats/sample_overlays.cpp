@@ -1,0 +1,113 @@
+// The start scene's close-up view, time of day and playlist. A note on the wall opens a close-up of
+// it with a red button that stamps it and sets the day going, and a way back; the courtyard's
+// backdrop darkens and brightens with the time of day while a sun travels its arc; the wave
+// playlist plays its seven tracks.
+#include "sample.h"
+#include "sample_canvas.h"
+#include "scene.h"
+#include "sound.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// Scene variables of the sample: the view was built (1023 survives a new game, as the view does),
+// and the note's button was pressed.
+constexpr int32_t kViewBuilt = 1023;
+constexpr int32_t kNotePressed = 30;
+
+// Scene function indexes are positions in the list; each function is appended and its index kept.
+int32_t AppendFunction(SceneFile& scene, TzelFunction function)
+{
+    scene.Functions.push_back(std::move(function));
+    return int32_t(scene.Functions.size()) - 1;
+}
+
+TzelCommand CloseUp(std::initializer_list<int32_t> a, std::initializer_list<std::string_view> s = {})
+{
+    return ScriptCommand(38, a, s);
+}
+
+} // namespace
+
+void SampleAddOverlayPictures(TVkpFile& pack)
+{
+    TSampleCanvas note(160, 120, {235, 228, 200, 255});
+    note.Rect(0, 0, 160, 3, {120, 100, 70, 255}).Rect(0, 117, 160, 120, {120, 100, 70, 255});
+    for (int32_t y = 20; y < 90; y += 14)
+        note.Rect(16, y, 144, y + 2, {90, 90, 140, 255});
+    note.Rect(100, 92, 132, 110, {190, 40, 40, 255}); // the button
+    pack.Tgas.push_back(SamplePicture("cu_note", note));
+    pack.Tgas.push_back(SamplePicture("cu_stamp", TSampleCanvas(64, 64).Rect(4, 4, 60, 60, {30, 130, 40, 220}).Rect(14, 14, 50, 50, {0, 0, 0, 0})));
+    pack.Tgas.push_back(SamplePicture("cu_back", TSampleCanvas(96, 32, {60, 60, 80, 255}).Rect(8, 14, 88, 18, {255, 255, 255, 255}).Rect(8, 8, 14, 24, {255, 255, 255, 255})));
+}
+
+void SampleAddOverlayLocationPictures(TVkpFile& pack)
+{
+    pack.Tgas.push_back(SamplePicture("wall_note", TSampleCanvas(48, 64, {235, 228, 200, 255}).Rect(30, 48, 42, 58, {190, 40, 40, 255})));
+    TSampleCanvas sun(64, 64);
+    for (int32_t r = 0; r < 28; r += 2)
+        sun.Rect(32 - r, 4 + r, 32 + r, 60 - r, {255, 210, 60, 255});
+    pack.Tgas.push_back(SamplePicture("sun", sun));
+}
+
+void SampleAddOverlayScript(SceneFile& scene)
+{
+    // The note on the wall and the sun, drawn over the backdrop.
+    scene.Objects.push_back({0, "sun", 740, 1, 300, 64, 64, "sun", {}});
+    scene.Objects.push_back({0, "note", 300, 1, 220, 48, 64, "wall_note", {}});
+
+    // The view's own functions: copied into it when it is built, run by its areas.
+    AppendFunction(scene, ScriptFunction("note press", {
+                                                           ScriptCommand(18, {kNotePressed, 1, 1}),
+                                                           CloseUp({13, 0, 1, 1}), // the stamp shows
+                                                           CloseUp({12, 0, 0, 0}), // the button is spent
+                                                           ScriptCommand(32, {2, 10000}), // the day starts
+                                                       }));
+    AppendFunction(scene, ScriptFunction("note back", {CloseUp({11, 0}), CloseUp({15, 0})}));
+    // Views belong to the game, not the scene: the view and the playlist are set up once.
+    AppendFunction(scene, ScriptFunction("overlay setup", {
+                                                              ScriptCommand(103, {kViewBuilt, 0}, {"", "INT"}),
+                                                              CloseUp({6}),
+                                                              CloseUp({7, 0, 400, 300, 480, 360}, {"cu_note"}),
+                                                              CloseUp({7, 0, 508, 423, 96, 96}, {"cu_stamp"}),
+                                                              CloseUp({13, 0, 1, 0}),
+                                                              CloseUp({7, 0, 400, 76, 144, 48}, {"cu_back"}),
+                                                              CloseUp({8, 0}, {"note press"}),
+                                                              CloseUp({8, 0}, {"note back"}),
+                                                              CloseUp({9, 0, 508, 423, 96, 54, 3}, {"note press"}),
+                                                              CloseUp({9, 0, 400, 76, 144, 48, 2}, {"note back"}),
+                                                              ScriptCommand(18, {kViewBuilt, 1, 1}),
+                                                              ScriptCommand(35),
+                                                          }));
+    // The time of day: the backdrop's grey follows the day, the sun its arc. The day stands still
+    // (F5 moves it on) until the note's button is pressed; from then on it runs ten times as fast
+    // as the game's own.
+    AppendFunction(scene, ScriptFunction("day setup", {
+                                                          ScriptCommand(32, {-1}),
+                                                          ScriptCommand(32, {0, 1, 0}, {"court_back"}),
+                                                          ScriptCommand(32, {1, 400, 420, 360}, {"sun"}),
+                                                          ScriptCommand(32, {2, 0}),
+                                                          ScriptCommand(103, {kNotePressed, 1}, {"", "INT"}),
+                                                          ScriptCommand(32, {2, 10000}),
+                                                      }));
+    const int32_t open = AppendFunction(scene, ScriptFunction("open note", {CloseUp({15, 1}), CloseUp({10, 0})}));
+    scene.Areas.push_back({60, 80, 300, 220, open, 2});
+
+    // Both set-ups run on entry as soon as the location's pack is loaded, before the intro's waits.
+    auto& start = scene.Functions[0].Commands;
+    auto at = std::find_if(start.begin(), start.end(), [](const TzelCommand& c) { return c.Opcode == 49; });
+    at = at == start.end() ? start.begin() : at + 1;
+    start.insert(at, {ScriptCommand(16, {0}, {"overlay setup"}), ScriptCommand(16, {0}, {"day setup"})});
+}
+
+void WriteSamplePlaylist(const std::string& folder)
+{
+    // Seven quiet tracks of a few seconds, each a step higher than the one before.
+    for (int32_t k = 1; k <= 7; ++k) {
+        const std::string name = "_back_0" + std::to_string(k) + ".wav";
+        SampleWriteFile(std::filesystem::path(folder) / "zelSound" / "music" / name,
+                        WriteWav(MakeTone(2500 + 250 * k, 110.0f + 20.0f * float(k), 0.3f, 8000), 1, 8000));
+    }
+}
