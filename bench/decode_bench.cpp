@@ -1,12 +1,13 @@
 // Decoding the pictures of a graphics pack: the project's BMP and TGA decoders against stb_image on
 // the same 1024 x 1024 files. Each benchmark decodes with both in turn and reports the times and
-// the ratio stb / ours (above 1: ours is faster).
+// the ratio ours / stb (below 1: ours is faster).
+#include "baseline.h"
+
 #include "game/engine/texture.h"
 #include "tools/formats/vkp.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -44,31 +45,24 @@ TImage BenchPicture()
     return image;
 }
 
-using Clock = std::chrono::steady_clock;
-
 void BenchDecode(benchmark::State& state, const std::vector<uint8_t>& file, TImage (*decode)(Stream&))
 {
     Stream in(file);
-    double ours = 0;
-    double stb = 0;
+    BaselineTimer timer;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        in.Seek(0);
-        TImage image = decode(in);
-        benchmark::DoNotOptimize(image.Rgba.data());
-        const auto t1 = Clock::now();
-        int w = 0, h = 0, comp = 0;
-        stbi_uc* pixels = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &comp, 4);
-        benchmark::DoNotOptimize(pixels);
-        stbi_image_free(pixels);
-        const auto t2 = Clock::now();
-        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        stb += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        timer.Time(false, [&] {
+            in.Seek(0);
+            TImage image = decode(in);
+            benchmark::DoNotOptimize(image.Rgba.data());
+        });
+        timer.Time(true, [&] {
+            int w = 0, h = 0, comp = 0;
+            stbi_uc* pixels = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &comp, 4);
+            benchmark::DoNotOptimize(pixels);
+            stbi_image_free(pixels);
+        });
     }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = ours / n;
-    state.counters["stb_ms"] = stb / n;
-    state.counters["stb/ours"] = ours > 0 ? stb / ours : 0;
+    timer.Report(state, "stb_image on the same file");
 }
 
 const TImage& Picture()

@@ -1,6 +1,8 @@
-// Frame cost of the renderer: many small blended sprites against one full-screen textured quad, all
-// in one run so the numbers compare. Runs headless on the offscreen video driver unless another is
-// chosen.
+// Frame cost of the renderer: many small blended sprites, and one full-screen textured quad, each
+// against an empty frame (clear and finish) drawn in the same run. Runs headless on the offscreen
+// video driver unless another is chosen.
+#include "baseline.h"
+
 #include "game/platform/random.h"
 #include "game/platform/renderer.h"
 #include "game/platform/window.h"
@@ -53,11 +55,17 @@ void RunFrames(benchmark::State& state, TBenchScene& scene)
 {
     RendererRender(scene.Renderer, scene.Root); // uploads the textures outside the timing
     RendererFinish(scene.Renderer);
+    const TSceneNode empty;
+    BaselineTimer timer;
     for (auto _ : state) {
-        RendererRender(scene.Renderer, scene.Root);
-        RendererFinish(scene.Renderer);
+        for (const bool baseline : {false, true})
+            timer.Time(baseline, [&] {
+                RendererRender(scene.Renderer, baseline ? empty : scene.Root);
+                RendererFinish(scene.Renderer);
+            });
     }
     SceneNodeClearChildren(scene.Root);
+    timer.Report(state, "an empty frame");
 }
 
 void BM_Sprites(benchmark::State& state)

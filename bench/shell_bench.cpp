@@ -1,30 +1,24 @@
-// Start-up of the game to its first drawn frame on the sample data, and one frame of the scene tick
-// on an empty scene.
+// Start-up of the game to its first drawn frame on the whole sample game folder, against opening the
+// window and drawing an empty first frame; and one frame of the scene tick on an empty scene,
+// against the game part of that tick alone.
+#include "baseline.h"
+
 #include "game/engine/main.h"
 #include "game/engine/zelScene/record.h"
 #include "game/platform/renderer.h"
 #include "game/platform/window.h"
-#include "tools/formats/caption.h"
 #include "tools/formats/sample.h"
-#include "tools/formats/sound.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // The sample game in a folder of its own, made the working folder while it lives.
 struct SampleFolder {
@@ -34,11 +28,7 @@ struct SampleFolder {
     {
         fs::remove_all(Path);
         fs::create_directories(Path);
-        WriteSamplePacks(Path.string());
-        WriteSampleScene(Path.string());
-        WriteSampleInventory(Path.string());
-        if (!fs::exists(Path / "SFX" / "Comments" / "comments.dat"))
-            WriteFile(Path / "SFX" / "Comments" / "comments.dat", WriteSubtitleTable({}));
+        WriteSampleGame(Path.string());
         fs::current_path(Path);
     }
     ~SampleFolder()
@@ -61,29 +51,41 @@ void BM_StartupToFirstFrame(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const SampleFolder folder;
+    BaselineTimer timer;
     for (auto _ : state) {
-        TGameWindow window;
-        if (!WindowCreate(window, "KRGAME")) {
-            state.SkipWithError("no GL window");
-            return;
+        for (const bool baseline : {false, true}) {
+            TGameWindow window;
+            TRenderer renderer;
+            QuietHost host;
+            std::unique_ptr<TMainForm> form;
+            bool opened = false;
+            timer.Time(baseline, [&] {
+                if (!WindowCreate(window, "KRGAME"))
+                    return;
+                opened = true;
+                RendererInit(renderer, window.Width, window.Height);
+                if (!baseline) {
+                    form = std::make_unique<TMainForm>();
+                    form->Host = &host;
+                    form->GLSV.OpenGLAvailable = true;
+                    MainFormCreate(*form);
+                }
+                const TSceneNode empty;
+                const bool started = form != nullptr && form->Game.SceneGraph != nullptr;
+                RendererRender(renderer, started ? *form->Game.SceneGraph : empty);
+                // Reading the frame back waits until it is really drawn.
+                benchmark::DoNotOptimize(RendererReadFrame(renderer).Rgba.data());
+            });
+            if (!opened) {
+                state.SkipWithError("no GL window");
+                return;
+            }
+            form.reset();
+            RendererShutdown(renderer);
+            WindowDestroy(window);
         }
-        TRenderer renderer;
-        RendererInit(renderer, window.Width, window.Height);
-        QuietHost host;
-        const auto form = std::make_unique<TMainForm>();
-        form->Host = &host;
-        form->GLSV.OpenGLAvailable = true;
-        MainFormCreate(*form);
-        if (form->Game.SceneGraph != nullptr)
-            RendererRender(renderer, *form->Game.SceneGraph);
-        // Reading the frame back waits until it is really drawn.
-        benchmark::DoNotOptimize(RendererReadFrame(renderer).Rgba.data());
-
-        state.PauseTiming();
-        RendererShutdown(renderer);
-        WindowDestroy(window);
-        state.ResumeTiming();
     }
+    timer.Report(state, "opening the window and drawing an empty first frame");
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 
@@ -99,10 +101,13 @@ void BM_SceneTickEmptyScene(benchmark::State& state)
     scene->Library3 = &library3;
     scene->Input = &input;
     SceneCreate(*scene, root);
+    BaselineTimer timer;
     for (auto _ : state) {
-        SceneTick(*scene, 0.02f);
+        timer.Time(false, [&] { SceneTick(*scene, 0.02f); });
+        timer.Time(true, [&] { SceneTickGame(*scene, 0.02f); });
         benchmark::DoNotOptimize(scene->Wait);
     }
+    timer.Report(state, "the game part of the tick alone");
 }
 BENCHMARK(BM_SceneTickEmptyScene);
 

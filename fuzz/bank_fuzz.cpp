@@ -1,5 +1,7 @@
 // Sound bank reader: any bytes end in a loaded bank or a ReadError, and the sequences of whatever
 // loads can be played through without touching memory outside the bank.
+#include "fresh_record.h"
+
 #include "game/sound/zelSound.h"
 
 #include <cstddef>
@@ -7,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TzelSound sound;
+    const FreshRecord<TzelSound> record;
+    TzelSound& sound = *record;
     SoundInit(sound);
     Stream in(std::vector<uint8_t>(data, data + size));
     try {

@@ -1,5 +1,7 @@
 // Arbitrary command records run against a loaded scene: every 195 bytes of input are one command
 // of a scene function, run blocking, then free, then as a global function, with the ticks between.
+#include "fresh_record.h"
+
 #include "game/engine/zelScene/files.h"
 #include "game/engine/zelScene/record.h"
 #include "game/engine/zelScene/script.h"
@@ -8,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,46 +21,53 @@ struct SceneWorld {
     TInputState Input;
 };
 
-std::unique_ptr<TzelScene> LoadedScene(SceneWorld& world)
+// The scene file every input starts from, written once.
+const std::vector<uint8_t>& SceneBytes()
 {
-    SceneFile file;
-    file.Title = "fuzz";
-    file.Grid.resize(60);
-    file.Grid[2][20] = 2;
-    for (size_t r = 0; r < 10; ++r)
-        file.Grid[30][r] = 1;
-    SceneObjectSpec hero;
-    hero.Name = "hero";
-    hero.Width = 64;
-    hero.Height = 128;
-    hero.Circles = {{40, 400, 20}};
-    SceneObjectSpec box = hero;
-    box.Name = "box";
-    box.Layer = 2;
-    box.X = 300;
-    box.Circles = {{300, 400, 30}, {320, 380, 5}};
-    file.Objects = {hero, box};
-    file.Areas = {{100, 100, 300, 400, 1, 2}, {50, 50, 310, 410, 0, 3}};
-    file.Roads = {{{{2, 20}, {10, 20}, {10, 25}, {40, 25}}}};
-    file.Functions = {ScriptFunction("start", {ScriptCommand(18, {0, 2, 1, 2}), ScriptCommand(1, {}, {"hero"})}),
-                      ScriptFunction("a", {ScriptCommand(19, {1, 1, 1}), ScriptCommand(15, {100})}),
-                      ScriptFunction("b", {ScriptCommand(39, {0}), ScriptCommand(19, {2, 1, 1})}),
-                      ScriptFunction("", {ScriptCommand(19, {3, 1, 1})})};
-    auto scene = std::make_unique<TzelScene>();
-    for (auto& layer : scene->Layers)
+    static const std::vector<uint8_t> bytes = [] {
+        SceneFile file;
+        file.Title = "fuzz";
+        file.Grid.resize(60);
+        file.Grid[2][20] = 2;
+        for (size_t r = 0; r < 10; ++r)
+            file.Grid[30][r] = 1;
+        SceneObjectSpec hero;
+        hero.Name = "hero";
+        hero.Width = 64;
+        hero.Height = 128;
+        hero.Circles = {{40, 400, 20}};
+        SceneObjectSpec box = hero;
+        box.Name = "box";
+        box.Layer = 2;
+        box.X = 300;
+        box.Circles = {{300, 400, 30}, {320, 380, 5}};
+        file.Objects = {hero, box};
+        file.Areas = {{100, 100, 300, 400, 1, 2}, {50, 50, 310, 410, 0, 3}};
+        file.Roads = {{{{2, 20}, {10, 20}, {10, 25}, {40, 25}}}};
+        file.Functions = {ScriptFunction("start", {ScriptCommand(18, {0, 2, 1, 2}), ScriptCommand(1, {}, {"hero"})}),
+                          ScriptFunction("a", {ScriptCommand(19, {1, 1, 1}), ScriptCommand(15, {100})}),
+                          ScriptFunction("b", {ScriptCommand(39, {0}), ScriptCommand(19, {2, 1, 1})}),
+                          ScriptFunction("", {ScriptCommand(19, {3, 1, 1})})};
+        return SceneFileWrite(file);
+    }();
+    return bytes;
+}
+
+void LoadScene(SceneWorld& world, TzelScene& scene)
+{
+    for (auto& layer : scene.Layers)
         layer = SceneNodeAdd(world.Root, TNodeKind::DummyCube);
-    scene->Library1 = &world.Library1;
-    scene->Library2 = &world.Library2;
-    scene->Library3 = &world.Library3;
-    scene->Input = &world.Input;
-    scene->GlobalTimerFunc.fill(-1);
-    SceneResetState(*scene);
-    Stream stream(SceneFileWrite(file));
-    SceneReadFile(*scene, stream);
-    ScriptRunFunction(*scene, 0, 0, 0, false);
-    ScriptAddGlobalFunction(*scene, "a");
-    FunctionAddCommand(scene->GlobalFunctions.back(), 19);
-    return scene;
+    scene.Library1 = &world.Library1;
+    scene.Library2 = &world.Library2;
+    scene.Library3 = &world.Library3;
+    scene.Input = &world.Input;
+    scene.GlobalTimerFunc.fill(-1);
+    SceneResetState(scene);
+    Stream stream(SceneBytes());
+    SceneReadFile(scene, stream);
+    ScriptRunFunction(scene, 0, 0, 0, false);
+    ScriptAddGlobalFunction(scene, "a");
+    FunctionAddCommand(scene.GlobalFunctions.back(), 19);
 }
 
 } // namespace
@@ -66,7 +75,8 @@ std::unique_ptr<TzelScene> LoadedScene(SceneWorld& world)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SceneWorld world;
-    auto scene = LoadedScene(world);
+    const FreshRecord<TzelScene> scene;
+    LoadScene(world, *scene);
     Stream in(std::vector<uint8_t>(data, data + size));
     TzelFunction fuzz;
     fuzz.Name = "fuzz";

@@ -1,4 +1,6 @@
 // Subtitle table reader: any bytes fill at most the table's entries, each within its own bytes.
+#include "fresh_record.h"
+
 #include "game/sound/zelSound.h"
 
 #include <cstddef>
@@ -6,11 +8,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TzelSound sound;
+    const FreshRecord<TzelSound> record;
+    TzelSound& sound = *record;
     Stream in(std::vector<uint8_t>(data, data + size));
     SoundCommentsRead(sound, in);
     size_t total = 0;
     for (const auto& entry : sound.Comments)
         total += entry.View().size();
-    return total > size_t(kCommentCount) * 255 ? 1 : 0;
+    if (total > size_t(kCommentCount) * 255)
+        __builtin_trap();
+    return 0;
 }

@@ -1,5 +1,7 @@
 // Scene files from arbitrary bytes: the reader must refuse what it cannot read with ReadError, and
 // a file it accepts must run its start function and a few ticks of timers without harm.
+#include "fresh_record.h"
+
 #include "game/engine/zelScene/files.h"
 #include "game/engine/zelScene/record.h"
 #include "game/engine/zelScene/script.h"
@@ -7,12 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TSceneNode root; // outlives the scene, whose sprites hang in it
-    auto scene = std::make_unique<TzelScene>();
+    const FreshRecord<TzelScene> scene;
     for (auto& layer : scene->Layers)
         layer = SceneNodeAdd(root, TNodeKind::DummyCube);
     scene->GlobalTimerFunc.fill(-1);

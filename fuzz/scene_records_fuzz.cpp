@@ -1,16 +1,17 @@
 // The object, grid, click-area and road blocks of a scene file, read in file order from arbitrary
 // bytes: every input ends in a complete read or a ReadError.
+#include "fresh_record.h"
+
 #include "game/engine/zelScene/record.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TSceneNode root;
-    auto scene = std::make_unique<TzelScene>();
+    TSceneNode root; // outlives the scene, whose sprites hang in it
+    const FreshRecord<TzelScene> scene;
     for (auto& layer : scene->Layers)
         layer = SceneNodeAdd(root, TNodeKind::DummyCube);
     Stream in(std::vector<uint8_t>(data, data + size));

@@ -10,21 +10,45 @@ jobs=${ZEL_JOBS:-$(nproc)}
 fuzz_seconds=${ZEL_FUZZ_SECONDS:-20}
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEL_HEADLESS_MESSAGES=1
 
+# Runs ctest in a build folder with the given arguments. A selection that matches no test fails, and
+# so does a skipped test: in CI every test must really run (the end-to-end tests skip where the X
+# tools are missing).
+run_ctest() {
+    local dir=$1
+    shift
+    local log
+    log=$(mktemp)
+    (cd "$dir" && ctest --output-on-failure --no-tests=error "$@") 2>&1 | tee "$log"
+    if grep -q '(Skipped)$' "$log"; then
+        echo "== tests were skipped; in CI that is a failure"
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log"
+}
+
 echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 # The end-to-end runs compare what a real window shows at one moment: they run alone, after the rest.
-(cd build && ctest --output-on-failure -j "$jobs" -E '^GameE2E\.' && ctest --output-on-failure -R '^GameE2E\.')
+run_ctest build -j "$jobs" -E '^GameE2E\.'
+run_ctest build -R '^GameE2E\.'
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-# The end-to-end runs start the whole program under a virtual X server; they ran above, and the
-# sanitized program is too slow for their timing.
 # Mesa's software rasteriser draws on the calling thread here: fewer threads for the leak checker to
 # stop at exit on a busy machine.
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LP_NUM_THREADS=0 \
-    LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp" ctest --output-on-failure -j "$jobs" -E '^GameE2E\.')
+(
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LP_NUM_THREADS=0 \
+        LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
+    # Every test but the end-to-end ones, which ran above on the normal build.
+    run_ctest build-asan -j "$jobs" -E '^GameE2E\.'
+    # The sanitized game itself, once, under a virtual X server: start, keys, clicks, a screenshot
+    # and Alt+F4 on the sample game. The harness waits on events, so the slower program only takes
+    # longer; a sanitizer report ends the program and fails the run.
+    run_ctest build-asan -R '^GameE2E\.SampleGameSmokeRun$'
+)
 
 shopt -s nullglob
 fuzzers=(fuzz/*_fuzz.cpp)

@@ -12,11 +12,6 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::create_directories(argv[1]);
-    WriteSamplePacks(argv[1]);
-    WriteSampleScene(argv[1]);
-    WriteSampleInventory(argv[1]);
-    WriteSampleLocation(argv[1]);
-    WriteSampleSound(argv[1]);
-    WriteSampleSaves(argv[1]);
+    WriteSampleGame(argv[1]);
     return 0;
 }

@@ -127,6 +127,11 @@ void DisplayRestoreMode(TDisplayModes& modes)
         modes.Driver->RestoreMode();
 }
 
+int32_t DisplayRefreshRate(const TDisplayModes& modes)
+{
+    return modes.Driver != nullptr ? modes.Driver->RefreshRate() : 0;
+}
+
 void DisplayFinalize(TDisplayModes& modes)
 {
     if (modes.Current != 0)

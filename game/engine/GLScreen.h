@@ -36,5 +36,8 @@ void DisplayAddMode(TDisplayModes& modes, const TDisplayModeRecord& mode);
 int32_t DisplayFindMode(const TDisplayModes& modes, int32_t width, int32_t height, int32_t depth);
 bool DisplaySetFullscreen(TDisplayModes& modes, int32_t index, bool autoRate, int32_t rate);
 void DisplayRestoreMode(TDisplayModes& modes);
+// The refresh rate the display runs at after the switch (the fixed rate or the one the search
+// found); 0 when the display does not say. The main loop paces its frames by it.
+int32_t DisplayRefreshRate(const TDisplayModes& modes);
 // At program end: the desktop mode comes back when a switch away from entry 0 succeeded.
 void DisplayFinalize(TDisplayModes& modes);

@@ -12,9 +12,7 @@
 #include "../platform/renderer.h"
 #include "../platform/window.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -61,43 +59,45 @@ private:
     TzelGame& game_;
 };
 
-// Alt+F4 closes the window as on the desktop the game was made for, also where no window manager
-// offers it.
-bool CloseKeyDown(const TInputState& input)
+// Whether the frame needs drawing: when its picture may have changed, or when the system asks for
+// the picture again.
+bool FrameNeedsDrawing(const TzelGame& game, TGameWindow& window)
 {
-    constexpr int32_t kF4 = VK_F1 + 3;
-    return input.Down[VK_MENU] && input.Down[kF4];
+    const bool exposed = window.Exposed;
+    window.Exposed = false;
+    return ShellFrameChanges(game) || exposed;
 }
 
-void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaPlayer& player)
+void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaPlayer& player, int32_t refreshRate)
 {
     TzelGame& game = form.Game;
+    TFramePacer pacer;
+    FramePacerSetRate(pacer, refreshRate);
     int32_t mouseX = form.Input.MouseX;
     int32_t mouseY = form.Input.MouseY;
     while (!host.Closed && !form.TerminateRequested) {
-        const auto frameStart = std::chrono::steady_clock::now();
         WindowPumpEvents(window, form.Input);
-        if (form.Input.CloseRequested || CloseKeyDown(form.Input))
+        // Also Alt+F4, where no window manager offers it (InputKeyEvent).
+        if (form.Input.CloseRequested)
             break;
         // The video covers the window; moving the mouse over it shows no cursor.
         if (game.Scene.VideoPlaying && (form.Input.MouseX != mouseX || form.Input.MouseY != mouseY))
             WMPMouseMove(form);
         mouseX = form.Input.MouseX;
         mouseY = form.Input.MouseY;
+        const double now = ClockSeconds();
+        game.Now = now;
         player.Poll();
-        TimerStep(game.VideoTimer, ClockSeconds());
-        TimerStep(game.MusicTimer, ClockSeconds());
-        CadencerStep(game.Cadencer, ClockSeconds());
+        ShellClockStep(game, now);
         if (host.Closed)
             break;
-        if (window.GLReady) {
+        if (window.GLReady && FrameNeedsDrawing(game, window)) {
             host.Draw();
             WindowSwap(window);
         }
-        // Without vsync the loop would spin a core; a frame never needs to come faster than this.
-        const auto spent = std::chrono::steady_clock::now() - frameStart;
-        if (spent < std::chrono::milliseconds(2))
-            std::this_thread::sleep_for(std::chrono::milliseconds(2) - spent);
+        // Where the swap did not wait for the display, wait here to its next frame: drawing faster
+        // than the display shows only burns the processor.
+        ClockSleep(FramePacerWait(pacer, ClockSeconds()));
     }
 }
 
@@ -130,9 +130,10 @@ int main()
     form->Game.Scene.Sound.Library = &sound;
     player->SetPlayStateHandler([&form](int32_t state) { WMPPlayStateChange(*form, state); });
 
+    form->Game.Now = ClockSeconds();
     MainFormCreate(*form);
     FormActivate(*form);
-    RunMainLoop(*form, host, window, *player);
+    RunMainLoop(*form, host, window, *player, DisplayRefreshRate(DisplayModes()));
 
     // The player draws through the window's GL context, so it goes first.
     player.reset();

@@ -165,8 +165,7 @@ void PackLoadFromFile(TzelMatLib& pack, std::string_view fileName)
 {
     PackClear(pack);
     pack.FileName = fileName;
-    Stream in = GameFileRead(fileName);
-    PackLoadFromStream(pack, in);
+    GameFileReadWith("graphics pack", fileName, [&](Stream& in) { PackLoadFromStream(pack, in); });
 }
 
 void PackReplace(TzelMatLib& pack, TGLMaterialLibrary* library, std::string_view fileName)

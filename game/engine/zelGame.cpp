@@ -7,7 +7,7 @@
 #include "../platform/ini.h"
 #include "../platform/input.h"
 #include "../platform/random.h"
-#include "../platform/renderer.h"
+#include "../platform/picture.h"
 
 #include <climits>
 #include <cstdio>
@@ -38,6 +38,21 @@ void ShellGuardedProgress(TzelGame& game, float deltaTime)
     }
 }
 
+// Print Screen: a screenshot that cannot be written (a read-only folder, a full disk) is reported
+// and the game goes on; while the key stays down and every frame fails again, the error is shown
+// once.
+void ShellTakeScreenshot(TzelGame& game)
+{
+    try {
+        ShellSaveScreenshot(game);
+        game.ScreenshotFailed = false;
+    } catch (const std::exception& e) {
+        if (!game.ScreenshotFailed && game.Form != nullptr)
+            game.Form->ShowMessage(TMessageKind::Error, e.what());
+        game.ScreenshotFailed = true;
+    }
+}
+
 } // namespace
 
 void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
@@ -61,8 +76,8 @@ void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
     CadencerSetEnabled(game.Cadencer, true);
 
     game.MusicTimer.OnTimer = [&game] { ShellMusicTimerTick(game); };
-    TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
-    TimerSetEnabled(game.MusicTimer, true, ClockSeconds());
+    TimerSetInterval(game.MusicTimer, kIdleMusicInterval, game.Now);
+    TimerSetEnabled(game.MusicTimer, true, game.Now);
 
     SceneCreate(game.Scene, *game.Root);
     SoundInit(game.Scene.Sound);
@@ -96,12 +111,28 @@ void ShellSetVideoVolume(TzelGame& game, TMediaPlayer& player)
     player.SetVolume(game.Scene.Sound.SoundVolume);
 }
 
+void ShellClockStep(TzelGame& game, double now)
+{
+    game.Now = now;
+    TimerStep(game.VideoTimer, now);
+    TimerStep(game.MusicTimer, now);
+    CadencerStep(game.Cadencer, now);
+}
+
+bool ShellFrameChanges(const TzelGame& game)
+{
+    const bool videoShown = game.Viewer != nullptr && !game.Viewer->Visible;
+    return game.Cadencer.Enabled || videoShown;
+}
+
 void ShellCadencerProgress(TzelGame& game, float deltaTime)
 {
     TzelScene& scene = game.Scene;
     if (!scene.VideoPlaying) {
         if (ShellKeyTest(game, VK_SNAPSHOT))
-            ShellSaveScreenshot(game);
+            ShellTakeScreenshot(game);
+        else
+            game.ScreenshotFailed = false;
         SceneTick(scene, deltaTime);
     }
     if (!scene.ErrorMessage.empty()) {
@@ -112,7 +143,7 @@ void ShellCadencerProgress(TzelGame& game, float deltaTime)
             game.Form->ShowMessage(TMessageKind::Error, text);
     }
     if (!scene.BackMusic.PlaylistOn)
-        TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
+        TimerSetInterval(game.MusicTimer, kIdleMusicInterval, game.Now);
     if (scene.QuitRequest) {
         // Only the menu's quit gives the screen saver back; any other way out leaves it off.
         if (game.Form != nullptr) {
@@ -132,7 +163,7 @@ void ShellStartVideo(TzelGame& game)
         game.Viewer->Visible = false;
     scene.VideoRequest = false;
     scene.VideoPlaying = true;
-    TimerSetEnabled(game.VideoTimer, true, ClockSeconds());
+    TimerSetEnabled(game.VideoTimer, true, game.Now);
     if (game.MediaPlayer != nullptr) {
         game.MediaPlayer->Close();
         game.MediaPlayer->SetUrl("video\\" + scene.VideoFile);
@@ -159,7 +190,7 @@ void ShellVideoWatchTick(TzelGame& game)
     if (game.Viewer != nullptr)
         game.Viewer->Visible = true;
     scene.VideoPlaying = false;
-    TimerSetEnabled(game.VideoTimer, false, ClockSeconds());
+    TimerSetEnabled(game.VideoTimer, false, game.Now);
     // Presses made during the video must not count in the next game tick.
     if (scene.Input != nullptr)
         InputReadAllKeys(*scene.Input);
@@ -169,7 +200,7 @@ void ShellMusicTimerTick(TzelGame& game)
 {
     TBackMusic& music = game.Scene.BackMusic;
     if (!music.PlaylistOn) {
-        TimerSetInterval(game.MusicTimer, kIdleMusicInterval, ClockSeconds());
+        TimerSetInterval(game.MusicTimer, kIdleMusicInterval, game.Now);
         return;
     }
     // One step, and a second whenever the draw below 1 gives 0 — which it always does.
@@ -182,7 +213,7 @@ void ShellMusicTimerTick(TzelGame& game)
     // Without a track each firing waits 10 s longer than the last; held below the timer's range.
     constexpr int32_t kTrackGap = 10000;
     const int32_t interval = music.CurrentLength > INT32_MAX - kTrackGap ? INT32_MAX : music.CurrentLength + kTrackGap;
-    TimerSetInterval(game.MusicTimer, interval, ClockSeconds());
+    TimerSetInterval(game.MusicTimer, interval, game.Now);
     music.CurrentLength = interval;
 }
 
@@ -208,7 +239,7 @@ void ShellSaveScreenshot(TzelGame& game)
 {
     for (int32_t n = 0; n < kScreenshotSlots; ++n) {
         const std::string name = ShellScreenshotName(n);
-        if (GameFileExists(name))
+        if (GamePathExists(name))
             continue;
         if (game.Form != nullptr)
             BmpWrite(name, game.Form->ReadFrame());

@@ -55,8 +55,14 @@ struct TzelGame {
     TWaveList WaveList;
     int32_t Freq = 75;
     bool AutoFreq = true;
+    // The main loop's time for the frame under way (seconds of ClockSeconds): the shell starts and
+    // restarts its timers against it and never reads the clock itself.
+    double Now = 0;
     // Libraries 1 (location), 2 (player character), 3 (interface) and the menu's, in that order.
     std::array<TGLMaterialLibrary, 4> Libraries;
+    // The screenshot of the last frame could not be written and its error was shown: a key held
+    // down does not show it again on every frame.
+    bool ScreenshotFailed = false;
 };
 
 // The whole start of the game, in order; a file that cannot be opened raises FileOpenError out of
@@ -65,6 +71,11 @@ void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer);
 void ShellLoadPacks(TzelGame& game);
 // Stores the player and gives it the effects volume from the options.
 void ShellSetVideoVolume(TzelGame& game, TMediaPlayer& player);
+// One step of the main loop's clock at time now: the two timers, then the game clock's frame.
+void ShellClockStep(TzelGame& game, double now);
+// Whether the picture may have changed since the last frame: while the clock runs or a video shows.
+// A game standing still (an error stopped its clock) draws nothing new, so the loop need not draw.
+bool ShellFrameChanges(const TzelGame& game);
 // One frame of the game clock.
 void ShellCadencerProgress(TzelGame& game, float deltaTime);
 void ShellStartVideo(TzelGame& game);
@@ -72,6 +83,8 @@ void ShellStartVideo(TzelGame& game);
 void ShellVideoWatchTick(TzelGame& game);
 void ShellMusicTimerTick(TzelGame& game);
 void ShellLoadOptions(TzelGame& game);
+// Writes the frame under the first name that is free (nothing of that name exists, file or
+// folder); raises FileOpenError when it cannot be written.
 void ShellSaveScreenshot(TzelGame& game);
 // The name of screenshot n: "screen_0000.bmp" to "screen_9999.bmp".
 std::string ShellScreenshotName(int32_t n);

@@ -1,5 +1,5 @@
 #include "files.h"
-#include "renderer.h"
+#include "picture.h"
 
 std::vector<uint8_t> BmpEncode(const TImage& image)
 {

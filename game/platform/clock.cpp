@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 double ClockSeconds()
 {
@@ -63,4 +64,30 @@ void TimerStep(TTimer& timer, double now)
     // The handler may change or stop the timer; it runs last so its changes stand.
     if (timer.OnTimer)
         timer.OnTimer();
+}
+
+void FramePacerSetRate(TFramePacer& pacer, int32_t hz)
+{
+    pacer.Period = 1.0 / double(hz > 0 ? hz : kDefaultRefreshRate);
+    pacer.Next = -1;
+}
+
+double FramePacerWait(TFramePacer& pacer, double now)
+{
+    // A swap that returns this close to the boundary waited for the display: sleeping the rest
+    // would only push the next frame past its own boundary.
+    const double slack = pacer.Period / 8;
+    if (pacer.Next < 0 || now >= pacer.Next - slack) {
+        pacer.Next = now + pacer.Period;
+        return 0;
+    }
+    const double wait = pacer.Next - now;
+    pacer.Next += pacer.Period;
+    return wait;
+}
+
+void ClockSleep(double seconds)
+{
+    if (seconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }

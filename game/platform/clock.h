@@ -38,3 +38,23 @@ void TimerSetEnabled(TTimer& timer, bool enabled, double now);
 // Fires the timer once when its time has come. A loop that fell behind gets one firing, not a
 // burst, and the next one an interval later.
 void TimerStep(TTimer& timer, double now);
+
+// Frames at the display's refresh rate. Where the buffer swap waits for the display (vsync), the
+// frame is already on its boundary; where it returns at once (no vsync, a virtual X server), the
+// loop sleeps to the next boundary itself, so it never draws faster than the display shows.
+struct TFramePacer {
+    double Period = 1.0 / 60; // seconds per frame
+    double Next = -1;         // the boundary the current frame ends on; below 0: none yet
+};
+
+constexpr int32_t kDefaultRefreshRate = 60;
+
+// The display's refresh rate in Hz; 0 or less (unknown) counts as 60.
+void FramePacerSetRate(TFramePacer& pacer, int32_t hz);
+// Called after the frame's swap with the time then: the seconds to sleep before the next frame.
+// A swap that already waited (it returned at the boundary or later) gets no sleep, and the next
+// boundary is measured from it; a frame that overran starts a new sequence of boundaries rather
+// than hurrying to catch up.
+double FramePacerWait(TFramePacer& pacer, double now);
+// Sleeps the calling thread (a real sleep, never a spin); nothing for 0 or less.
+void ClockSleep(double seconds);

@@ -29,6 +29,9 @@ public:
     virtual bool SetMode(const TDisplayModeRecord& mode) = 0;
     // Gives the desktop its own mode back.
     virtual void RestoreMode() = 0;
+    // The refresh rate in Hz the display runs at now; 0 when it does not say (a virtual display
+    // that accepts any rate it is asked for).
+    virtual int32_t RefreshRate() { return 0; }
 };
 
 // The display through SDL. The window is the one the switch makes full screen; it may still be

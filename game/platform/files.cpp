@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -174,16 +176,35 @@ bool GameFileExists(std::string_view gamePath)
     return path && stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool GamePathExists(std::string_view gamePath)
+{
+    const std::optional<std::string> path = GameResolvePath(gamePath);
+    struct stat st {};
+    return path && lstat(path->c_str(), &st) == 0;
+}
+
 namespace {
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-[[noreturn]] void ThrowOpenError(std::string_view gamePath)
+// The error names the system's own reason ("Permission denied", "No space left on device").
+[[noreturn]] void ThrowFileError(std::string_view what, std::string_view gamePath, int error)
 {
-    throw FileOpenError("Cannot open file \"" + Cp1251ToUtf8(gamePath) + "\". No such file or directory");
+    throw FileOpenError(std::string(what) + " \"" + Cp1251ToUtf8(gamePath) + "\". " +
+                        std::generic_category().message(error));
+}
+
+[[noreturn]] void ThrowOpenError(std::string_view gamePath, int error = ENOENT)
+{
+    ThrowFileError("Cannot open file", gamePath, error);
 }
 } // namespace
+
+void ThrowDamagedFile(std::string_view kind, std::string_view gamePath, const ReadError& error)
+{
+    throw ReadError(std::string(kind) + " \"" + Cp1251ToUtf8(gamePath) + "\" is damaged: " + error.what());
+}
 
 Stream GameFileRead(std::string_view gamePath)
 {
@@ -191,11 +212,13 @@ Stream GameFileRead(std::string_view gamePath)
     if (!path)
         ThrowOpenError(gamePath);
     struct stat st {};
-    if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        ThrowOpenError(gamePath);
+    if (stat(path->c_str(), &st) != 0)
+        ThrowOpenError(gamePath, errno);
+    if (!S_ISREG(st.st_mode))
+        ThrowOpenError(gamePath, S_ISDIR(st.st_mode) ? EISDIR : ENOENT);
     const std::unique_ptr<FILE, FileCloser> f(std::fopen(path->c_str(), "rb"));
     if (!f)
-        ThrowOpenError(gamePath);
+        ThrowOpenError(gamePath, errno);
     std::vector<uint8_t> bytes;
     uint8_t buf[65536];
     size_t n = 0;
@@ -208,25 +231,30 @@ void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes)
 {
     const std::optional<std::string> path = GameResolvePath(gamePath);
     if (!path)
-        ThrowOpenError(gamePath);
+        ThrowFileError("Cannot create file", gamePath, ENOENT);
     const std::string temp = *path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
-        ThrowOpenError(gamePath);
+        ThrowFileError("Cannot create file", gamePath, errno);
     size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
+    int error = 0;
+    while (done < bytes.size() && error == 0) {
         const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w <= 0) {
-            ok = false;
-            break;
-        }
-        done += size_t(w);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            error = w < 0 ? errno : ENOSPC;
+        else
+            done += size_t(w);
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path->c_str()) != 0) {
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temp.c_str(), path->c_str()) != 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(temp.c_str());
-        throw FileOpenError("Cannot write file \"" + Cp1251ToUtf8(gamePath) + "\"");
+        ThrowFileError("Cannot write file", gamePath, error);
     }
 }

@@ -22,12 +22,33 @@ uint32_t Cp1251CodePoint(uint8_t b);
 // a drive letter) or when a folder on the way does not exist.
 std::optional<std::string> GameResolvePath(std::string_view gamePath);
 
+// A regular file of that name exists.
 bool GameFileExists(std::string_view gamePath);
+// Anything of that name exists: a file, a folder, a link (also one that leads nowhere).
+bool GamePathExists(std::string_view gamePath);
 
-// Reads the whole file into a stream; raises FileOpenError when it cannot be opened.
+// Reads the whole file into a stream; raises FileOpenError when it cannot be opened. The errors of
+// these two name the file and the system's reason.
 Stream GameFileRead(std::string_view gamePath);
+
+// A ReadError from a damaged data file raised again naming the file, as its kind calls it:
+// scene "SCENE\init.zel" is damaged: stream read error: count larger than the data
+[[noreturn]] void ThrowDamagedFile(std::string_view kind, std::string_view gamePath, const ReadError& error);
+
+// Reads the whole file and gives its stream to read; a damaged file's ReadError names the file
+// (ThrowDamagedFile). Gives what read gives.
+template <class Read>
+decltype(auto) GameFileReadWith(std::string_view kind, std::string_view gamePath, Read&& read)
+{
+    Stream in = GameFileRead(gamePath);
+    try {
+        return read(in);
+    } catch (const ReadError& e) {
+        ThrowDamagedFile(kind, gamePath, e);
+    }
+}
 
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over the
 // target, so that a crash never leaves a half-written file in the old one's place. Raises
-// FileOpenError when the file cannot be created.
+// FileOpenError when the file cannot be created or written whole.
 void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes);

@@ -5,6 +5,8 @@ void InputKeyEvent(TInputState& input, int32_t vk, bool down)
     // 0 is a key the game has no code for.
     if (vk <= 0 || vk > 255)
         return;
+    if (down && vk == VK_F4 && input.Down[VK_MENU])
+        input.CloseRequested = true;
     input.Down[size_t(vk)] = down;
     if (down)
         input.Pressed[size_t(vk)] = true;

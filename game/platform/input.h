@@ -26,6 +26,7 @@ enum : int32_t {
     VK_F1 = 112,
     VK_F2 = 113,
     VK_F3 = 114,
+    VK_F4 = 115,
     VK_F5 = 116,
 };
 
@@ -38,7 +39,9 @@ struct TInputState {
     bool CloseRequested = false;     // the window was asked to close
 };
 
-// A key went down or up.
+// A key went down or up. F4 going down while Alt is held asks the window to close, as the desktop
+// the game was made for does for every window: judged at the moment of the press, so a tap of both
+// keys that falls inside one frame closes too, and an Alt let go before F4 does not.
 void InputKeyEvent(TInputState& input, int32_t vk, bool down);
 // The asynchronous key test: true when the key is down now or was pressed since the last query of
 // that key; the query forgets the press.

@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -56,12 +55,3 @@ TImage RendererReadFrame(const TRenderer& renderer);
 void RendererFinish(TRenderer& renderer);
 // Frees every texture; the context must still be current.
 void RendererShutdown(TRenderer& renderer);
-
-// The pixels uploaded for a material's picture: RGBA, rows bottom-up as GL takes them, the alpha
-// derived by the image-alpha mode and forced opaque for the RGB format (which has no alpha).
-std::vector<uint8_t> TextureUploadPixels(const TImage& image, TImageAlpha mode, TTextureFormat format);
-
-// The picture as a 32-bit BMP file (BGRA, rows bottom-up).
-std::vector<uint8_t> BmpEncode(const TImage& image);
-// Writes it to a game path; raises FileOpenError when the file cannot be created.
-void BmpWrite(std::string_view gamePath, const TImage& image);

@@ -75,6 +75,17 @@ uint32_t Stream::ReadUInt32()
 
 int32_t Stream::ReadInt32() { return int32_t(ReadUInt32()); }
 
+void Stream::ReadInt32s(std::span<int32_t> values)
+{
+    RequireCount(int64_t(values.size()), 4);
+    const uint8_t* p = data_.data() + pos_;
+    for (int32_t& v : values) {
+        v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        p += 4;
+    }
+    pos_ += values.size() * 4;
+}
+
 float Stream::ReadFloat32() { return std::bit_cast<float>(ReadUInt32()); }
 
 double Stream::ReadFloat64()

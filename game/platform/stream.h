@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,6 +74,8 @@ public:
     double ReadFloat64();
     bool ReadBool();
     void ReadBytes(void* dst, size_t count);
+    // A run of int32 values (a grid column, a list of indexes) under one bounds check.
+    void ReadInt32s(std::span<int32_t> values);
     std::vector<uint8_t> ReadByteVector(size_t count);
     void Skip(size_t count);
 

@@ -1,4 +1,4 @@
-#include "renderer.h"
+#include "picture.h"
 
 #include <cmath>
 

@@ -2,10 +2,12 @@
 //
 // A frame of the main loop, in this order:
 //   WindowPumpEvents(window, input);        // keys, mouse, close request, cursor visibility
-//   TimerStep(timer, ClockSeconds());        // each timer (clock.h)
-//   CadencerStep(cadencer, ClockSeconds());  // the frame handler
+//   const double now = ClockSeconds();       // one reading of the clock for the whole frame
+//   TimerStep(timer, now);                   // each timer (clock.h)
+//   CadencerStep(cadencer, now);             // the frame handler
 //   RendererRender(renderer, root);          // renderer.h
 //   WindowSwap(window);
+//   ClockSleep(FramePacerWait(pacer, ClockSeconds())); // to the display's next frame (clock.h)
 #pragma once
 
 #include "input.h"
@@ -21,10 +23,12 @@ struct TGameWindow {
     int32_t Height = 0;
     bool GLReady = false;      // a GL context could be created and made current
     bool CursorShown = true;   // what the window currently shows, kept in step with the input state
+    bool Exposed = false;      // the system asked for the picture again (set by WindowPumpEvents)
 };
 
 // Opens a borderless window (800 x 600 unless told otherwise) with an OpenGL context made current,
-// vsync where there is a display. RendererInit then clears it black for the first WindowSwap.
+// vsync where there is a display (adaptive where the driver offers it: a late frame is shown at
+// once instead of waiting a whole refresh). RendererInit then clears it black for the first WindowSwap.
 // False, with the window record left empty (GLReady false), when SDL's video or OpenGL could not be
 // initialised; the reason goes to standard error.
 bool WindowCreate(TGameWindow& window, const char* title, int32_t width = 800, int32_t height = 600);

@@ -107,8 +107,8 @@ void WavePlaylistLoad(TBackMusic& playlist, int32_t n)
     TSoundLibrary& library = list.Library ? *list.Library : SoundLibrarySilent();
     for (int32_t i = 0; i < n; ++i) {
         const std::string path = WavePlaylistTrackPath(i);
-        Stream in = GameFileRead(path);
-        const int32_t length = WavePlaylistReadLength(in);
+        const int32_t length =
+            GameFileReadWith("wave file", path, [](Stream& in) { return WavePlaylistReadLength(in); });
         TWaveItem item;
         item.Sample = library.SampleLoadFile(path);
         list.Items.push_back(item);

@@ -110,12 +110,7 @@ void SoundLoadBank(TzelSound& sound, std::string_view path)
 {
     if (sound.BankName == path)
         return;
-    Stream in = GameFileRead(path);
-    try {
-        SoundLoadBankFromStream(sound, in);
-    } catch (const ReadError& e) {
-        throw ReadError("sound bank \"" + Cp1251ToUtf8(path) + "\" is damaged: " + e.what());
-    }
+    GameFileReadWith("sound bank", path, [&](Stream& in) { SoundLoadBankFromStream(sound, in); });
     sound.BankName.Set(path);
     SoundRestoreSeqPositions(sound, SoundFindSeqGroup(sound, sound.BankName.View()));
 }

@@ -89,8 +89,9 @@ struct TzelSound {
     std::vector<TzelSoundSeqGroup> SeqGroups;
     int32_t SeqGroupCount() const { return static_cast<int32_t>(SeqGroups.size()); }
     ShortString<50> BankName;
-    // The subtitle table: entry n is the text of every sample whose CommentIndex is n.
-    std::vector<ShortString<255>> Comments = std::vector<ShortString<255>>(kCommentCount);
+    // The subtitle table: entry n is the text of every sample whose CommentIndex is n. Its size is
+    // fixed, so it lives in the record: a record made anew costs no allocation.
+    std::array<ShortString<255>, kCommentCount> Comments{};
     int32_t SoundVolume = 100;
     TzelBackMusic Music;
 };

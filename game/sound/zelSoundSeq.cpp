@@ -48,8 +48,8 @@ void SoundCommentsRead(TzelSound& sound, Stream& in)
 
 void SoundLoadComments(TzelSound& sound, std::string_view name)
 {
-    Stream in = GameFileRead("SFX\\Comments\\" + std::string(name));
-    SoundCommentsRead(sound, in);
+    GameFileReadWith("subtitle table", "SFX\\Comments\\" + std::string(name),
+                     [&](Stream& in) { SoundCommentsRead(sound, in); });
 }
 
 TzelSoundSeq SoundSeqRead(Stream& in)
@@ -60,8 +60,7 @@ TzelSoundSeq SoundSeqRead(Stream& in)
     seq.Looped = in.ReadBool();
     in.RequireCount(count, 4);
     seq.Items.resize(size_t(count));
-    for (auto& item : seq.Items)
-        item = in.ReadInt32();
+    in.ReadInt32s(seq.Items);
     seq.Position = 0;
     return seq;
 }

@@ -1,3 +1,5 @@
+#include "work_folder.h"
+
 #include "game/engine/GLHUDString.h"
 #include "game/platform/stream.h"
 
@@ -74,14 +76,8 @@ TEST(HudStringLoadFont, WidthsWrapAndGlyphRectangles)
 
 TEST(HudStringLoadFont, ReadsAShortWidthFileAndRaisesForAMissingOne)
 {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "hud_font_test";
-    std::filesystem::create_directories(folder);
-    const auto saved = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    {
-        std::ofstream out("fnt1.dat", std::ios::binary);
-        out.write("\x05\x06", 2);
-    }
+    const WorkFolder folder;
+    folder.Write("fnt1.dat", std::string("\x05\x06"));
     HudFixture f;
     HudStringLoadFont(*f.hud, "FNT1.DAT", 512);
     EXPECT_EQ(f.hud->GlyphWidths[0], 7);
@@ -89,8 +85,6 @@ TEST(HudStringLoadFont, ReadsAShortWidthFileAndRaisesForAMissingOne)
     EXPECT_EQ(f.hud->GlyphWidths[2], 2);
     EXPECT_EQ(f.hud->GlyphWidths[255], 2);
     EXPECT_THROW(HudStringLoadFont(*f.hud, "fnt2.dat", 512), FileOpenError);
-    std::filesystem::current_path(saved);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(HudStringSetText, MeasuresLinesWithTheirLineBreaks)

@@ -32,9 +32,15 @@ public:
     bool SetMode(const TDisplayModeRecord& mode) override
     {
         Set.push_back(mode);
-        return Accepts(mode);
+        if (!Accepts(mode))
+            return false;
+        // A display that accepts anything does not know the rate it runs at.
+        Rate = AcceptsAnything ? 0 : mode.Frequency;
+        return true;
     }
     void RestoreMode() override { ++Restores; }
+    int32_t RefreshRate() override { return Rate; }
+    int32_t Rate = 60; // the desktop's until a switch
 
 private:
     bool Accepts(const TDisplayModeRecord& mode) const

@@ -133,3 +133,27 @@ TEST(DisplayModes, RateNobodyAcceptsReportsFailureAndKeepsTheDesktop)
     DisplayFinalize(modes);
     EXPECT_EQ(display.Restores, 1);
 }
+
+TEST(DisplayModes, RefreshRateIsTheOneTheSwitchSettledOn)
+{
+    struct Case {
+        const char* name;
+        bool acceptsAnything;
+        bool autoRate;
+        int32_t rate;
+        int32_t expected; // what the main loop paces its frames by (0: unknown)
+    } cases[] = {
+        {"search", false, true, 75, 85},
+        {"fixed rate", false, false, 75, 75},
+        {"display that does not know its rate", true, true, 75, 0},
+    };
+    for (const Case& c : cases) {
+        FakeDisplay display;
+        display.Listed = {{800, 600, 32, 0}};
+        display.Rates = {60, 75, 85};
+        TDisplayModes modes = Read(display);
+        display.AcceptsAnything = c.acceptsAnything;
+        ASSERT_TRUE(DisplaySetFullscreen(modes, 1, c.autoRate, c.rate)) << c.name;
+        EXPECT_EQ(DisplayRefreshRate(modes), c.expected) << c.name;
+    }
+}

@@ -116,6 +116,28 @@ TEST(WalkFindPath, TakesTheCheapestRoadWhenNothingElseReaches)
     EXPECT_EQ(RoadFindEntryExit(f.Scene, 5, 5, 15, 5, 9).Entry, -1);
 }
 
+TEST(RoadFindEntryExit, ExitWeighsTheRoadBackFromTheEntryToo)
+{
+    // A U-shaped road entered at its last point: every candidate exit lies behind the entry, and
+    // its distance along the road counts the same as one ahead would.
+    struct Case {
+        int32_t tx, ty;
+        int32_t exit;
+    } cases[] = {
+        {32, 10, 3}, // back along the U costs more than walking from the entry: the entry is the exit
+        {5, 27, 2},  // one point back ties with the entry itself: the lower index wins
+    };
+    for (const Case& c : cases) {
+        ObjectsFixture f;
+        RoadAdd(f.Scene);
+        for (const auto& [x, y] : Points{{30, 12}, {30, 25}, {5, 25}, {5, 12}})
+            RoadAddPoint(f.Scene.Roads.back(), x, y);
+        const TRoadEntryExit ends = RoadFindEntryExit(f.Scene, 3, 10, c.tx, c.ty, 0);
+        EXPECT_EQ(ends.Entry, 3) << c.tx << "," << c.ty;
+        EXPECT_EQ(ends.Exit, c.exit) << c.tx << "," << c.ty;
+    }
+}
+
 TEST(WalkFindPath, EqualRoadCostsTakeTheLowerNumberedRoad)
 {
     // Both roads cost 54; they differ in the first waypoint.

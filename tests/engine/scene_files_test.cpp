@@ -1,4 +1,5 @@
 #include "script_fixture.h"
+#include "work_folder.h"
 
 #include "game/platform/files.h"
 #include "tools/formats/sample.h"
@@ -36,29 +37,11 @@ SceneFile SampleScene()
 // A game folder of its own for the tests that open files; the working folder is restored after.
 class SceneFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previous_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("zel_scene_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_ / "SCENE");
-        std::filesystem::current_path(folder_);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        std::ofstream out(folder_ / "SCENE" / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    SceneFolder() { std::filesystem::create_directories(work_.Path / "SCENE"); }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) { work_.Write("SCENE/" + name, bytes); }
 
 private:
-    std::filesystem::path previous_;
-    std::filesystem::path folder_;
+    WorkFolder work_;
 };
 
 void ExpectEmptyWithDefaults(const TzelScene& scene)

@@ -115,6 +115,42 @@ TEST(Shell, ScreenshotsTakeTheFirstFreeNumber)
     EXPECT_FALSE(f.Folder.Exists("screen_0004.bmp"));
 }
 
+TEST(Shell, ScreenshotNumbersSkipNamesTakenByAnything)
+{
+    ShellFixture f;
+    std::filesystem::create_directories(f.Folder.Path / "screen_0000.bmp");
+    std::filesystem::create_symlink("nowhere", f.Folder.Path / "SCREEN_0001.BMP");
+    f.Press(VK_SNAPSHOT);
+    f.G().Cadencer.OnProgress(0.02f);
+    EXPECT_TRUE(f.Host.Messages.empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(f.Folder.Path / "screen_0002.bmp"));
+}
+
+// A screenshot that cannot be written shows its error once, naming the cause, and the game goes on:
+// the clock keeps running and the frame after it ticks the scene.
+TEST(Shell, AFailedScreenshotIsShownOnceAndTheGameGoesOn)
+{
+    ShellFixture f;
+    // A folder where the screenshot's temporary file would go: every write fails.
+    std::filesystem::create_directories(f.Folder.Path / "screen_0000.bmp.tmp");
+    f.Press(VK_SNAPSHOT); // held down over three frames
+    for (int k = 0; k < 3; ++k)
+        f.G().Cadencer.OnProgress(0.02f);
+    EXPECT_TRUE(f.G().Cadencer.Enabled);
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
+    EXPECT_NE(f.Host.Messages[0].second.find("Is a directory"), std::string::npos) << f.Host.Messages[0].second;
+    EXPECT_NE(f.Host.Messages[0].second.find("screen_0000.bmp"), std::string::npos);
+
+    // Released and pressed again: a new failure is shown again.
+    InputKeyEvent(f.Input, VK_SNAPSHOT, false);
+    f.G().Cadencer.OnProgress(0.02f);
+    f.Press(VK_SNAPSHOT);
+    f.G().Cadencer.OnProgress(0.02f);
+    EXPECT_EQ(f.Host.Messages.size(), 2u);
+    EXPECT_TRUE(f.G().Cadencer.Enabled);
+}
+
 TEST(Shell, NoScreenshotWhenEveryNumberIsTaken)
 {
     ShellFixture f;
@@ -213,6 +249,21 @@ TEST(Shell, VideoWatchEndsTheVideoOnlyForItsReasons)
     }
 }
 
+TEST(Shell, FramesChangeOnlyWhileTheClockRunsOrAVideoShows)
+{
+    ShellFixture f;
+    EXPECT_TRUE(ShellFrameChanges(f.G()));
+    // A video stops the clock, but its pictures keep coming.
+    f.S().VideoRequest = true;
+    f.S().VideoFile = "a.avi";
+    ShellCadencerProgress(f.G(), 0.02f);
+    ASSERT_FALSE(f.G().Cadencer.Enabled);
+    EXPECT_TRUE(ShellFrameChanges(f.G()));
+    // A game standing still after an error shows the same picture: nothing to draw.
+    f.Viewer.Visible = true;
+    EXPECT_FALSE(ShellFrameChanges(f.G()));
+}
+
 TEST(Shell, ErrorEscapingATickStopsTheClockAndKeepsTheWindow)
 {
     ShellFixture f;
@@ -290,8 +341,43 @@ TEST(Shell, MusicTimerPacesThePlaylist)
     ShellCadencerProgress(f.G(), 0.02f);
     EXPECT_NE(f.G().MusicTimer.Interval, 5000);
     music.PlaylistOn = false;
-    const double before = ClockSeconds();
+    f.G().Now = 1000.0;
     ShellCadencerProgress(f.G(), 0.02f);
     EXPECT_EQ(f.G().MusicTimer.Interval, 5000);
-    EXPECT_GE(f.G().MusicTimer.Due, before + 5.0);
+    EXPECT_DOUBLE_EQ(f.G().MusicTimer.Due, 1005.0);
+}
+
+TEST(Shell, TimersAndClockRunOnTheLoopsTime)
+{
+    ShellFixture f;
+    TzelGame& g = f.G();
+    // The loop's time alone moves the game: each frame gets the time since the last step, at most
+    // 0.05 s, and the music timer fires 5 s after it was set.
+    g.Now = 50.0;
+    TimerSetInterval(g.MusicTimer, 1, g.Now);
+    TimerSetInterval(g.MusicTimer, kIdleMusicInterval, g.Now);
+    int fired = 0;
+    g.MusicTimer.OnTimer = [&] { ++fired; };
+    std::vector<float> frames;
+    const auto progress = g.Cadencer.OnProgress;
+    g.Cadencer.OnProgress = [&](float dt) {
+        frames.push_back(dt);
+        progress(dt);
+    };
+    for (const double now : {50.0, 50.02, 52.0, 54.99})
+        ShellClockStep(g, now);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_NEAR(frames[0], 0.02f, 1e-5);
+    EXPECT_FLOAT_EQ(frames[1], 0.05f);
+    EXPECT_EQ(fired, 0);
+    ShellClockStep(g, 55.0);
+    EXPECT_EQ(fired, 1);
+    EXPECT_DOUBLE_EQ(g.Now, 55.0);
+
+    // A video requested in a frame starts its watch timer on that frame's time.
+    f.S().VideoRequest = true;
+    f.S().VideoFile = "a.avi";
+    ShellClockStep(g, 56.0);
+    EXPECT_TRUE(g.VideoTimer.Enabled);
+    EXPECT_DOUBLE_EQ(g.VideoTimer.Due, 56.1);
 }

@@ -1,3 +1,5 @@
+#include "work_folder.h"
+
 #include "game/engine/texture.h"
 #include "tools/formats/vkp.h"
 
@@ -216,28 +218,14 @@ TEST(PackLoad, CountsTheFileCannotHoldAreErrors)
 
 class PackFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = std::filesystem::current_path();
-        // One folder per test: CTest runs the tests of this fixture side by side.
-        folder_ = std::filesystem::path(testing::TempDir()) /
-                  ("pack_file_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "GFX");
-        std::filesystem::current_path(folder_);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(saved_);
-        std::filesystem::remove_all(folder_);
-    }
+    PackFileTest() { std::filesystem::create_directories(folder_ / "GFX"); }
     static void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    std::filesystem::path saved_;
-    std::filesystem::path folder_;
+    WorkFolder work_;
+    const std::filesystem::path folder_ = work_.Path;
 };
 
 TEST_F(PackFileTest, LongNameIsKeptCutAndTheFileOpenedByItsFullName)

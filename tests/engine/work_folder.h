@@ -57,11 +57,6 @@ struct WorkFolder {
     // The bundled sample game: everything the game opens at start.
     void WriteStartFiles() const
     {
-        WriteSamplePacks(Path.string());
-        WriteSampleScene(Path.string());
-        WriteSampleInventory(Path.string());
-        WriteSampleLocation(Path.string());
-        WriteSampleSound(Path.string());
-        WriteSampleSaves(Path.string());
+        WriteSampleGame(Path.string());
     }
 };

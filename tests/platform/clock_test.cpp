@@ -98,3 +98,29 @@ TEST(Random, LinearCongruentialDraws)
     EXPECT_EQ(RandomBelow(rng, 100), 86u);
     EXPECT_EQ(RandomBelow(rng, 0), 0u);
 }
+
+TEST(FramePacer, SleepsToTheNextBoundaryOnlyWhereTheSwapReturnedEarly)
+{
+    TFramePacer p;
+    FramePacerSetRate(p, 50); // 20 ms frames
+    EXPECT_EQ(FramePacerWait(p, 1.000), 0.0); // the first frame only sets the boundary: 1.020
+    // Swaps that return at once: each frame sleeps to its boundary, which advances by whole
+    // periods, so the rate holds even when the sleeps overshoot a little.
+    EXPECT_NEAR(FramePacerWait(p, 1.004), 0.016, 1e-9);
+    EXPECT_NEAR(FramePacerWait(p, 1.0215 + 0.003), 0.0155, 1e-9); // woke 1.5 ms late
+    EXPECT_NEAR(p.Next, 1.060, 1e-9);
+    // A swap that waited for the display returns on the boundary: no sleep on top.
+    EXPECT_EQ(FramePacerWait(p, 1.0595), 0.0);
+    EXPECT_NEAR(p.Next, 1.0795, 1e-9);
+    // A frame that overran is not made up for by a burst of short frames.
+    EXPECT_EQ(FramePacerWait(p, 1.200), 0.0);
+    EXPECT_NEAR(FramePacerWait(p, 1.205), 0.015, 1e-9);
+
+    // An unknown rate paces at 60 Hz.
+    for (const int32_t unknown : {0, -5}) {
+        FramePacerSetRate(p, unknown);
+        EXPECT_DOUBLE_EQ(p.Period, 1.0 / 60);
+    }
+    FramePacerSetRate(p, 144);
+    EXPECT_DOUBLE_EQ(p.Period, 1.0 / 144);
+}

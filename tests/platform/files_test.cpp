@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <unistd.h>
 
@@ -57,11 +58,46 @@ TEST_F(GameFolder, PathsNeverLeaveTheGameFolder)
     EXPECT_EQ(std::ifstream(root / "outside.txt").get(), 's');
 }
 
-TEST_F(GameFolder, MissingFilesRaiseTheOpenError)
+// Each error names the file and the system's own reason. The cases work as root too: a folder or
+// a link to the full device stands where the temporary file would go.
+TEST_F(GameFolder, FileErrorsNameTheFileAndTheRealCause)
 {
-    EXPECT_THROW(GameFileRead("SCENE\\missing.zel"), FileOpenError);
-    EXPECT_THROW(GameFileRead("NOFOLDER\\init.zel"), FileOpenError);
-    EXPECT_THROW(GameFileWrite("NOFOLDER\\x.save", {1}), FileOpenError);
+    fs::create_directories("busy.bin.tmp");
+    fs::create_symlink("/dev/full", "full.bin.tmp");
+    struct Case {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[] { GameFileRead("SCENE\\missing.zel"); }, "Cannot open file \"SCENE\\missing.zel\". No such file or directory"},
+        {[] { GameFileRead("NOFOLDER\\init.zel"); }, "Cannot open file \"NOFOLDER\\init.zel\". No such file or directory"},
+        {[] { GameFileRead("SCENE"); }, "Cannot open file \"SCENE\". Is a directory"},
+        {[] { GameFileWrite("NOFOLDER\\x.save", {1}); }, "Cannot create file \"NOFOLDER\\x.save\". No such file or directory"},
+        {[] { GameFileWrite("busy.bin", {1}); }, "Cannot create file \"busy.bin\". Is a directory"},
+        {[] { GameFileWrite("full.bin", {1}); }, "Cannot write file \"full.bin\". No space left on device"},
+        {[] { GameFileWrite("Scene", {1}); }, "Cannot write file \"Scene\". Is a directory"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << "no error: " << c.message;
+        } catch (const FileOpenError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    // A failed write leaves nothing of its own behind.
+    EXPECT_FALSE(fs::exists("full.bin.tmp"));
+    EXPECT_FALSE(fs::exists("full.bin"));
+    EXPECT_FALSE(fs::exists("Scene.tmp"));
+}
+
+TEST_F(GameFolder, AnythingOfTheNameExistsAsAPath)
+{
+    fs::create_symlink("nowhere", "dangling");
+    EXPECT_TRUE(GamePathExists("scene"));
+    EXPECT_TRUE(GamePathExists("SCENE\\INIT.ZEL"));
+    EXPECT_TRUE(GamePathExists("dangling"));
+    EXPECT_FALSE(GamePathExists("missing"));
+    EXPECT_FALSE(GamePathExists("..\\outside.txt"));
 }
 
 TEST_F(GameFolder, Cp1251NamesMatchTheirUtf8FilesAnyCase)

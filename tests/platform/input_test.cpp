@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 TEST(Input, KeyTestRemembersAPressUntilQueried)
 {
@@ -28,6 +30,28 @@ TEST(Input, KeyTestRemembersAPressUntilQueried)
         EXPECT_FALSE(InputKeyTest(in, bad));
     }
     EXPECT_FALSE(in.Down[0]);
+}
+
+TEST(Input, AltF4ClosesWhenF4GoesDownWithAltHeld)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int32_t, bool>> events;
+        bool closes;
+    } cases[] = {
+        {"held", {{VK_MENU, true}, {VK_F4, true}}, true},
+        // Both keys tapped inside one frame: nothing is down any more when the frame looks.
+        {"tapped", {{VK_MENU, true}, {VK_F4, true}, {VK_F4, false}, {VK_MENU, false}}, true},
+        {"alt let go first", {{VK_MENU, true}, {VK_MENU, false}, {VK_F4, true}}, false},
+        {"f4 first", {{VK_F4, true}, {VK_MENU, true}}, false},
+        {"f4 alone", {{VK_F4, true}, {VK_F4, false}}, false},
+    };
+    for (const Case& c : cases) {
+        TInputState in;
+        for (const auto& [vk, down] : c.events)
+            InputKeyEvent(in, vk, down);
+        EXPECT_EQ(in.CloseRequested, c.closes) << c.name;
+    }
 }
 
 TEST(Input, SdlKeysMapToVirtualKeyCodes)

@@ -1,4 +1,5 @@
 #include "game/platform/files.h"
+#include "game/platform/picture.h"
 #include "game/platform/renderer.h"
 #include "game/platform/window.h"
 #include "tests/platform/render_fixture.h"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 TEST(Stream, RoundTripsEveryFieldType)
 {
     Stream out;
@@ -60,4 +63,25 @@ TEST(Stream, RequireCountRejectsLyingCounts)
     EXPECT_THROW(in.RequireCount(5, 4), ReadError);
     EXPECT_THROW(in.RequireCount(-1, 4), ReadError);
     EXPECT_THROW(in.RequireCount(int64_t(1) << 62, 8), ReadError);
+}
+
+TEST(Stream, Int32RunsReadWholeOrNotAtAll)
+{
+    Stream out;
+    for (const int32_t v : {-1, 0x01020304, 7})
+        out.WriteInt32(v);
+    std::vector<uint8_t> bytes = out.TakeBytes();
+    Stream in(bytes);
+    std::array<int32_t, 3> values{};
+    in.ReadInt32s(values);
+    EXPECT_EQ(values, (std::array<int32_t, 3>{-1, 0x01020304, 7}));
+    EXPECT_EQ(in.Remaining(), 0u);
+
+    // One byte short: nothing is taken, not even the values that are there.
+    bytes.pop_back();
+    Stream shortIn(bytes);
+    values.fill(9);
+    EXPECT_THROW(shortIn.ReadInt32s(values), ReadError);
+    EXPECT_EQ(shortIn.Position(), 0u);
+    EXPECT_EQ(values, (std::array<int32_t, 3>{9, 9, 9}));
 }

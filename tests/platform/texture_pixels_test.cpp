@@ -1,4 +1,4 @@
-#include "game/platform/renderer.h"
+#include "game/platform/picture.h"
 
 #include <gtest/gtest.h>
 

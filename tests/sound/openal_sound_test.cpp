@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -154,11 +155,34 @@ TEST_F(OpenALFixture, PauseHoldsThePositionAndHeldChannelsWaitForStart)
     EXPECT_EQ(lib.ChannelStatus(again), 0);
 }
 
+TEST_F(OpenALFixture, AChannelMovedWhilePausedStaysPausedAndResumesThere)
+{
+    WriteTone("long", 10000); // streamed
+    WriteTone("t", 3000);     // decoded whole
+    for (const char* file : {"SFX\\OGG\\long.ogg", "SFX\\OGG\\t.ogg", "SFX\\OGG\\t.wav"}) {
+        const int32_t c = lib.SamplePlay(lib.SampleLoadFile(file), false, true);
+        lib.Render(kRate / 10);
+        lib.ChannelPause(c, true);
+        lib.ChannelSetPlayPosition(c, kRate * 2);
+        EXPECT_EQ(lib.ChannelStatus(c), 2) << file;
+        EXPECT_LT(RenderMs(100).Left, 1e-6) << file;
+        EXPECT_EQ(lib.ChannelGetPlayPositionMs(c), 2000) << file;
+        lib.ChannelStart(c); // a start does not end a pause
+        EXPECT_EQ(lib.ChannelStatus(c), 2) << file;
+        lib.ChannelPause(c, false);
+        EXPECT_EQ(lib.ChannelStatus(c), 1) << file;
+        EXPECT_NEAR(RenderMs(100).Left, kToneRms, 0.003) << file;
+        EXPECT_EQ(lib.ChannelGetPlayPositionMs(c), 2100) << file;
+        lib.ChannelStop(c);
+    }
+}
+
 TEST_F(OpenALFixture, BadFilesGiveSilentHandles)
 {
     WriteTone("t", 300);
     const auto good = WriteOggVorbis(MakeTone(300, 441, 0.5f, kRate), 1, kRate);
     folder.Write("SFX\\OGG\\junk.ogg", std::vector<uint8_t>(500, 0x4f));
+    folder.Write("SFX\\OGG\\empty.ogg", std::vector<uint8_t>{});
     folder.Write("SFX\\OGG\\cut.ogg", std::vector<uint8_t>(good.begin(), good.begin() + 60));
     std::vector<uint8_t> wav = WriteWav(MakeTone(300, 441, 0.5f, kRate), 1, kRate);
     wav[40] = 0xff; // a data size far beyond the file
@@ -166,7 +190,8 @@ TEST_F(OpenALFixture, BadFilesGiveSilentHandles)
     wav[42] = 0xff;
     wav[43] = 0x7f;
     folder.Write("SFX\\OGG\\long.wav", wav);
-    for (const char* file : {"SFX\\OGG\\none.ogg", "SFX\\OGG\\junk.ogg", "SFX\\OGG\\cut.ogg", "..\\x.ogg"}) {
+    for (const char* file :
+         {"SFX\\OGG\\none.ogg", "SFX\\OGG\\junk.ogg", "SFX\\OGG\\empty.ogg", "SFX\\OGG\\cut.ogg", "..\\x.ogg"}) {
         const int32_t h = lib.SampleLoadFile(file);
         EXPECT_EQ(h, 0) << file;
         EXPECT_EQ(lib.SamplePlay(h, false, true), 0);
@@ -308,18 +333,33 @@ namespace {
 
 TEST(OpenALDevice, WithoutASoundDeviceChannelsStillRunInRealTime)
 {
-    // No output driver at all: the library falls back to its silent real-time mixer.
-    ::setenv("ALSOFT_DRIVERS", "nosuchdriver", 1);
-    TGameFolder folder;
-    folder.Write("SFX\\OGG\\beep.wav", WriteWav(MakeTone(150, 441, 0.5f, kRate), 1, kRate));
-    TOpenALSoundLibrary lib(TSoundOutput::Device);
-    lib.Init();
-    EXPECT_FALSE(lib.HasDevice());
-    const int32_t c = lib.SamplePlay(lib.SampleLoadFile("SFX\\OGG\\beep.wav"), false, true);
-    EXPECT_EQ(lib.ChannelStatus(c), 1);
-    for (int i = 0; i < 200 && lib.ChannelStatus(c) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(lib.ChannelStatus(c), 0);
+    // OpenAL reads its driver list once per process, at its first use: the run without a driver
+    // happens in a fresh copy of this program, whatever ran here before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        ::setenv("ALSOFT_DRIVERS", "nosuchdriver", 1);
+        TGameFolder folder;
+        folder.Write("SFX\\OGG\\beep.wav", WriteWav(MakeTone(150, 441, 0.5f, kRate), 1, kRate));
+        TOpenALSoundLibrary lib(TSoundOutput::Device);
+        lib.Init();
+        if (lib.HasDevice()) {
+            std::fprintf(stderr, "a device opened\n");
+            return 1;
+        }
+        const int32_t c = lib.SamplePlay(lib.SampleLoadFile("SFX\\OGG\\beep.wav"), false, true);
+        if (lib.ChannelStatus(c) != 1) {
+            std::fprintf(stderr, "the channel did not start\n");
+            return 1;
+        }
+        for (int i = 0; i < 500 && lib.ChannelStatus(c) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (lib.ChannelStatus(c) != 0) {
+            std::fprintf(stderr, "the channel never ended\n");
+            return 1;
+        }
+        return 0;
+    };
+    EXPECT_EXIT(std::_Exit(run()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -34,3 +34,5 @@ void WriteSampleSound(const std::string& folder);
 void WriteSampleSaves(const std::string& folder);
 // The load scene: a start function that ends with script command 34.
 std::vector<uint8_t> LoadSceneFileWrite();
+// The whole sample game folder: every writer above in turn.
+void WriteSampleGame(const std::string& folder);

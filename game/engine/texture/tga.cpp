@@ -3,8 +3,8 @@
 // the last run-length packet, so the decoder stops exactly there.
 #include "../texture.h"
 
-#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -38,11 +38,17 @@ void TgaCopyPixels(const uint8_t* src, uint8_t* dst, size_t count, int bytesPerP
 
 void TgaFlipRows(TImage& image)
 {
+    // Whole rows through one spare row: three block copies per pair instead of a byte loop.
     const size_t rowBytes = size_t(image.Width) * 4;
     uint8_t* const data = image.Rgba.data();
-    for (int32_t top = 0, bottom = image.Height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(data + size_t(top) * rowBytes, data + size_t(top + 1) * rowBytes,
-                         data + size_t(bottom) * rowBytes);
+    std::vector<uint8_t> spare(rowBytes);
+    for (int32_t top = 0, bottom = image.Height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* const a = data + size_t(top) * rowBytes;
+        uint8_t* const b = data + size_t(bottom) * rowBytes;
+        std::memcpy(spare.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, spare.data(), rowBytes);
+    }
 }
 
 } // namespace

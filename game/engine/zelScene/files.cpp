@@ -75,8 +75,7 @@ void SceneReadFile(TzelScene& scene, Stream& stream)
 
 void SceneOpenFile(TzelScene& scene, std::string_view name)
 {
-    Stream stream = GameFileRead("SCENE\\" + std::string(name));
-    SceneReadFile(scene, stream);
+    GameFileReadWith("scene", "SCENE\\" + std::string(name), [&](Stream& in) { SceneReadFile(scene, in); });
     scene.SceneName = name;
 }
 

@@ -147,8 +147,7 @@ void SceneReadGrid(TzelScene& scene, Stream& in)
     in.RequireCount(columns, sizeof(int32_t) * kGridRows);
     GridSetColumns(scene, columns);
     for (TGridColumn& column : scene.Grid)
-        for (int32_t& cell : column)
-            cell = in.ReadInt32();
+        in.ReadInt32s(column);
 }
 
 void SceneReadRoads(TzelScene& scene, Stream& in)

@@ -86,8 +86,7 @@ void InventoryReadCaptions(TInventory& inv, Stream& in)
 
 void InventoryLoadCaptions(TInventory& inv)
 {
-    Stream in = GameFileRead("caption.inv");
-    InventoryReadCaptions(inv, in);
+    GameFileReadWith("item captions", "caption.inv", [&](Stream& in) { InventoryReadCaptions(inv, in); });
 }
 
 void InventoryAddItem(TInventory& inv, int32_t id)

@@ -171,10 +171,25 @@ TRoadEntryExit RoadFindEntryExit(const TzelScene& scene, int32_t sx, int32_t sy,
     }
     if (result.Entry < 0)
         return result;
+    // The road length from the entry to point k is the difference of the lengths from the road's
+    // start to each, so one running sum serves every point: a long road costs its points, not
+    // their square. Held at the int32 limit, as RoadLength holds it.
+    const auto step = [&r](int32_t k) {
+        const TzelRoadPoint& a = r.Points[size_t(k - 1)];
+        const TzelRoadPoint& b = r.Points[size_t(k)];
+        return Manhattan(a.X, a.Y, b.X, b.Y);
+    };
+    int64_t toEntry = 0;
+    for (int32_t k = 1; k <= result.Entry; ++k)
+        toEntry += step(k);
     best = kNoCost;
+    int64_t fromStart = 0;
     for (int32_t k = 0; k < count; ++k) {
+        if (k > 0)
+            fromStart += step(k);
         const TzelRoadPoint& p = r.Points[size_t(k)];
-        const int64_t total = int64_t(RoadLength(r, result.Entry, k)) + Manhattan(tx, ty, p.X, p.Y);
+        const int64_t along = std::min<int64_t>(std::llabs(fromStart - toEntry), INT32_MAX);
+        const int64_t total = along + Manhattan(tx, ty, p.X, p.Y);
         if (total < best && GridLPathFree(scene, tx, ty, p.X, p.Y)) {
             best = total;
             result.Exit = k;

@@ -1,4 +1,5 @@
 #include "game/platform/renderer.h"
+#include "game/platform/picture.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -1,5 +1,6 @@
 #define AL_ALEXT_PROTOTYPES
 #include "openal_sound.h"
+#include "sound_decode.h"
 
 #include "../files.h"
 
@@ -21,184 +22,18 @@
 
 namespace {
 
-// No sample decodes to more than this; a damaged file that claims more is cut there.
-constexpr int64_t kMaxFrames = int64_t(TOpenALSoundLibrary::kRate) * 60 * 15;
-// Nor to more frames per byte of its file than this: real files, silence included, stay far
-// below, while a small file that lies about its length cannot make us hold much memory.
-constexpr int64_t kMaxFramesPerByte = 256;
-
 // OGG files longer than this are not decoded whole but streamed in chunks while they play, so
 // that starting a music track costs no more than starting a voice line.
 constexpr int64_t kStreamAboveSeconds = 8;
 constexpr int32_t kChunkFrames = 8192;
 constexpr size_t kChunksAhead = 6;
 
-int64_t FrameLimit(const std::vector<uint8_t>& bytes)
-{
-    return std::min(kMaxFrames, int64_t(bytes.size()) * kMaxFramesPerByte);
-}
 // Channels alive at once; a start beyond that gives channel 0. The engine needs about a dozen.
 constexpr size_t kMaxChannels = 96;
 
-struct MemoryFile {
-    const std::vector<uint8_t>* Bytes = nullptr;
-    size_t Pos = 0;
-};
-
-size_t MemRead(void* ptr, size_t size, size_t nmemb, void* source)
-{
-    auto* f = static_cast<MemoryFile*>(source);
-    if (size == 0)
-        return 0;
-    const size_t left = f->Bytes->size() - f->Pos;
-    const size_t n = std::min(nmemb, left / size);
-    std::memcpy(ptr, f->Bytes->data() + f->Pos, n * size);
-    f->Pos += n * size;
-    return n;
-}
-
-int MemSeek(void* source, ogg_int64_t offset, int whence)
-{
-    auto* f = static_cast<MemoryFile*>(source);
-    int64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = int64_t(f->Pos);
-    else if (whence == SEEK_END)
-        base = int64_t(f->Bytes->size());
-    const int64_t pos = base + offset;
-    if (pos < 0 || pos > int64_t(f->Bytes->size()))
-        return -1;
-    f->Pos = size_t(pos);
-    return 0;
-}
-
-long MemTell(void* source)
-{
-    return long(static_cast<MemoryFile*>(source)->Pos);
-}
-
-constexpr ov_callbacks kMemoryCallbacks = {MemRead, MemSeek, nullptr, MemTell};
-
-// Opens an OGG image held in memory; false when it is no Vorbis stream.
-bool OggOpen(OggVorbis_File& vf, MemoryFile& file)
-{
-    return ov_open_callbacks(&file, &vf, nullptr, 0, kMemoryCallbacks) == 0;
-}
-
-struct OggHeader {
-    int32_t Channels = 0;
-    int32_t Rate = 0;
-    int64_t Frames = 0;
-};
-
-bool OggProbe(const std::vector<uint8_t>& bytes, OggHeader& header)
-{
-    MemoryFile file{&bytes, 0};
-    OggVorbis_File vf;
-    if (!OggOpen(vf, file))
-        return false;
-    const vorbis_info* info = ov_info(&vf, -1);
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    bool ok = info && (info->channels == 1 || info->channels == 2) && info->rate > 0 && total >= 0;
-    if (ok) {
-        header.Channels = info->channels;
-        header.Rate = int32_t(info->rate);
-        header.Frames = std::min<int64_t>(total, FrameLimit(bytes));
-    }
-    ov_clear(&vf);
-    return ok;
-}
+static_assert(kSoundMaxFrames == int64_t(TOpenALSoundLibrary::kRate) * 60 * 15, "the decoders' cut is 15 minutes");
 
 } // namespace
-
-TDecodedSound SoundDecodeOgg(const std::vector<uint8_t>& bytes)
-{
-    TDecodedSound out;
-    MemoryFile file{&bytes, 0};
-    OggVorbis_File vf;
-    if (!OggOpen(vf, file))
-        return out;
-    const vorbis_info* info = ov_info(&vf, -1);
-    if (!info || (info->channels != 1 && info->channels != 2) || info->rate <= 0) {
-        ov_clear(&vf);
-        return out;
-    }
-    out.Channels = info->channels;
-    out.Rate = int32_t(info->rate);
-    const int64_t limit = FrameLimit(bytes);
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > 0)
-        out.Frames.reserve(size_t(std::min<int64_t>(total, limit)) * size_t(out.Channels));
-    char buffer[8192];
-    int section = 0;
-    for (;;) {
-        const long n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section);
-        if (n == OV_HOLE)
-            continue;
-        if (n <= 0)
-            break;
-        // A chained file may change its layout midway; the rest is not ours to play.
-        const vorbis_info* now = ov_info(&vf, section);
-        if (!now || now->channels != out.Channels)
-            break;
-        const size_t values = size_t(n) / 2;
-        const size_t old = out.Frames.size();
-        out.Frames.resize(old + values);
-        std::memcpy(out.Frames.data() + old, buffer, values * 2);
-        if (int64_t(out.Frames.size()) >= limit * out.Channels) {
-            out.Frames.resize(size_t(limit) * size_t(out.Channels));
-            break;
-        }
-    }
-    ov_clear(&vf);
-    return out;
-}
-
-TDecodedSound SoundDecodeWav(const std::vector<uint8_t>& bytes)
-{
-    TDecodedSound out;
-    try {
-        Stream in(bytes);
-        char tag[4];
-        in.ReadBytes(tag, 4);
-        if (std::memcmp(tag, "RIFF", 4) != 0)
-            return out;
-        in.ReadUInt32();
-        in.ReadBytes(tag, 4);
-        if (std::memcmp(tag, "WAVE", 4) != 0)
-            return out;
-        int32_t channels = 0, rate = 0, bits = 0;
-        bool haveFormat = false;
-        while (in.Remaining() >= 8) {
-            in.ReadBytes(tag, 4);
-            const uint32_t size = in.ReadUInt32();
-            const size_t body = std::min<size_t>(size, in.Remaining());
-            const size_t next = in.Position() + body + (body & 1);
-            if (std::memcmp(tag, "fmt ", 4) == 0) {
-                const uint16_t format = in.ReadUInt16();
-                channels = in.ReadUInt16();
-                rate = int32_t(in.ReadUInt32());
-                in.ReadUInt32();
-                in.ReadUInt16();
-                bits = in.ReadUInt16();
-                haveFormat = format == 1 && (channels == 1 || channels == 2) && rate > 0 &&
-                             (bits == 8 || bits == 16);
-            } else if (std::memcmp(tag, "data", 4) == 0 && haveFormat) {
-                const size_t frameBytes = size_t(channels) * size_t(bits / 8);
-                const size_t frames = std::min<size_t>(body / frameBytes, size_t(kMaxFrames));
-                out.Frames.resize(frames * size_t(channels));
-                for (auto& v : out.Frames)
-                    v = bits == 16 ? in.ReadInt16() : int16_t((int(in.ReadByte()) - 128) * 256);
-                out.Channels = channels;
-                out.Rate = rate;
-                return out;
-            }
-            in.Seek(std::min(next, in.Size()));
-        }
-    } catch (const ReadError&) {
-    }
-    return TDecodedSound{};
-}
 
 struct TOpenALSoundLibrary::Impl {
     struct Sample {
@@ -245,6 +80,9 @@ struct TOpenALSoundLibrary::Impl {
         int64_t BaseFrames = 0;
         bool Eof = false;
         bool Running = false; // started and not paused: a starved stream is restarted
+        // Paused by its caller. Kept here rather than read from the mixer: moving a stream takes its
+        // chunks off the sources, which leaves them in their initial state, not paused.
+        bool Paused = false;
     };
 
     TSoundOutput Output;
@@ -574,6 +412,7 @@ struct TOpenALSoundLibrary::Impl {
     void Play(Channel& c)
     {
         c.Running = true;
+        c.Paused = false;
         alSourcePlayv(2, c.Sources);
     }
 };
@@ -720,7 +559,7 @@ void TOpenALSoundLibrary::ChannelStart(int32_t channel)
 {
     const auto lock = impl_->Lock();
     Impl::Channel* c = impl_->FindChannel(channel);
-    if (c && Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_INITIAL)
+    if (c && !c->Paused && Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_INITIAL)
         impl_->Play(*c);
 }
 
@@ -737,11 +576,11 @@ void TOpenALSoundLibrary::ChannelPause(int32_t channel, bool pause)
     Impl::Channel* c = impl_->FindChannel(channel);
     if (!c)
         return;
-    const ALint state = Impl::SourceInt(*c, AL_SOURCE_STATE);
-    if (pause && state == AL_PLAYING) {
+    if (pause && Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_PLAYING) {
         c->Running = false;
+        c->Paused = true;
         alSourcePausev(2, c->Sources);
-    } else if (!pause && state == AL_PAUSED) {
+    } else if (!pause && c->Paused) {
         impl_->Play(*c);
     }
 }
@@ -753,7 +592,7 @@ int32_t TOpenALSoundLibrary::ChannelStatus(int32_t channel)
     if (!c)
         return 0;
     // A channel held before its start already belongs to its caller: it counts as playing.
-    return Impl::SourceInt(*c, AL_SOURCE_STATE) == AL_PAUSED ? 2 : 1;
+    return c->Paused ? 2 : 1;
 }
 
 void TOpenALSoundLibrary::ChannelSetVolume(int32_t channel, int32_t volume)

@@ -1,6 +1,6 @@
-// The sound library on OpenAL Soft, decoding OGG Vorbis with libvorbisfile and PCM WAV files
-// itself. A sample file is read and its header checked when it is loaded; it is decoded the
-// first time it plays, so that loading a bank of many voice lines costs little.
+// The sound library on OpenAL Soft, with the decoders of sound_decode.h (OGG Vorbis through
+// libvorbisfile, PCM WAV itself). A sample file is read and its header checked when it is loaded;
+// it is decoded the first time it plays, so that loading a bank of many voice lines costs little.
 #pragma once
 
 #include "../sound_library.h"
@@ -54,13 +54,3 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
-
-// The decoded sound of a file: interleaved 16-bit frames. Used by the library and its tests; a
-// short or damaged file gives an empty result rather than an error.
-struct TDecodedSound {
-    int32_t Channels = 0;
-    int32_t Rate = 0;
-    std::vector<int16_t> Frames;
-};
-TDecodedSound SoundDecodeOgg(const std::vector<uint8_t>& bytes);
-TDecodedSound SoundDecodeWav(const std::vector<uint8_t>& bytes);

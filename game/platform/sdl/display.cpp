@@ -1,5 +1,6 @@
 #include "game/platform/display.h"
 #include "game/platform/window.h"
+#include "sdl_video.h"
 
 #include <SDL.h>
 
@@ -21,7 +22,7 @@ class SdlDisplay : public TDisplayDriver {
 public:
     explicit SdlDisplay(const TGameWindow& window) : window_(window)
     {
-        ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        ready_ = SdlVideoInit(SDL_INIT_VIDEO);
     }
     ~SdlDisplay() override
     {
@@ -61,6 +62,17 @@ public:
     {
         if (window_.Window != nullptr)
             SDL_SetWindowFullscreen(window_.Window, 0);
+    }
+
+    int32_t RefreshRate() override
+    {
+        if (!ready_)
+            return 0;
+        const int display = window_.Window != nullptr ? SDL_GetWindowDisplayIndex(window_.Window) : 0;
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0)
+            return 0;
+        return mode.refresh_rate;
     }
 
 private:

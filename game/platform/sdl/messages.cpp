@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,7 +11,10 @@
 void ShowMessageBox(TMessageKind kind, std::string_view caption, std::string_view text)
 {
     const std::string title = Cp1251ToUtf8(caption);
-    const std::string body = Cp1251ToUtf8(text);
+    // The texts break their lines with single CRs, as the system the game was made for shows them;
+    // the box here and a terminal both take LF.
+    std::string body = Cp1251ToUtf8(text);
+    std::replace(body.begin(), body.end(), '\r', '\n');
     // The variable or, failing that, the hint a test set.
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool headless = std::getenv("ZEL_HEADLESS_MESSAGES") != nullptr ||

@@ -1,10 +1,12 @@
 #include "game/platform/window.h"
+#include "sdl_video.h"
 
 #include <SDL.h>
 
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -22,14 +24,29 @@ void KeepGLDriversLoaded()
 
 } // namespace
 
+bool SdlVideoInit(unsigned flags)
+{
+    if (SDL_InitSubSystem(flags) != 0) {
+        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+        return false;
+    }
+    const char* const asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    const bool displayless = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (displayless && (asked == nullptr || std::strstr(asked, driver) == nullptr)) {
+        std::fprintf(stderr, "video: no display could be opened\n");
+        SDL_QuitSubSystem(flags);
+        return false;
+    }
+    return true;
+}
+
 bool WindowCreate(TGameWindow& window, const char* title, int32_t width, int32_t height)
 {
     window = TGameWindow{};
     KeepGLDriversLoaded();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+    if (!SdlVideoInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS))
         return false;
-    }
     // Fixed-function GL 2.1 is all the renderer needs; no depth buffer, it never tests depth.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -57,8 +74,10 @@ bool WindowCreate(TGameWindow& window, const char* title, int32_t width, int32_t
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    // Vsync where the driver offers it; without, the loop simply runs as fast as it can.
-    SDL_GL_SetSwapInterval(1);
+    // Vsync where the driver offers it, adaptive first; where the swap still returns at once, the
+    // main loop paces itself to the refresh rate.
+    if (SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
 
     window.Window = sdlWindow;
     window.GLContext = context;
@@ -206,6 +225,9 @@ void WindowPumpEvents(TGameWindow& window, TInputState& input)
                 input.CloseRequested = true;
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 ReleaseAllKeys(input);
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED)
+                window.Exposed = true;
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

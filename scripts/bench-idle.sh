@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# What the game costs while it idles, next to the least any program showing the same picture costs.
+# Builds the game and the floor program (bench/idle_floor.c), writes the sample game folder, and on
+# one virtual X display starts the floor and then the game, one after the other: for each, the time
+# from start until its window is mapped, then (after a settling wait) the share of one core it used
+# and its peak resident memory over the measuring time, all read from /proc. Prints both figures
+# and the game/floor ratios. For people to run and read; nothing here passes or fails.
+#
+# Environment: ZEL_IDLE_SETTLE (seconds, default 2), ZEL_IDLE_SECONDS (default 8), ZEL_BUILD
+# (build folder, default build), ZEL_JOBS (build parallelism, default 4).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+settle=${ZEL_IDLE_SETTLE:-2}
+seconds=${ZEL_IDLE_SECONDS:-8}
+build=${ZEL_BUILD:-build}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "${ZEL_JOBS:-4}" --target game idle_floor make_sample_data >/dev/null
+game=$PWD/$build/bin/game
+floor=$PWD/$build/bin/idle_floor
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zel_idle_$$_XXXX")
+xvfb_pid=
+cleanup()
+{
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+"$build/bin/make_sample_data" "$work/sample" >/dev/null
+
+# A display number nobody uses; the screen is the game's 800 x 600.
+display=:$((90 + $$ % 800))
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.05
+done
+export DISPLAY=$display ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEL_HEADLESS_MESSAGES=1
+
+ticks=$(getconf CLK_TCK)
+# utime + stime of the whole process (every thread, the rasteriser's included), in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+now() { date +%s.%N; }
+
+# measure <name> <window title> <folder> <program>: prints "cpu_percent peak_kb map_seconds".
+measure()
+{
+    local name=$1 title=$2 folder=$3 program=$4
+    local start pid mapped t0 t1 c0 c1
+    start=$(now)
+    (cd "$folder" && exec "$program") >"$work/$name.log" 2>&1 &
+    pid=$!
+    mapped=
+    for _ in $(seq 400); do
+        if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+            mapped=$(now)
+            break
+        fi
+        sleep 0.01
+    done
+    [ -n "$mapped" ] || { echo "$name: no window appeared; log:" >&2; cat "$work/$name.log" >&2; kill "$pid"; exit 1; }
+    sleep "$settle"
+    c0=$(cpu_ticks "$pid"); t0=$(now)
+    sleep "$seconds"
+    c1=$(cpu_ticks "$pid"); t1=$(now)
+    local peak
+    peak=$(peak_kb "$pid")
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    awk -v c="$((c1 - c0))" -v hz="$ticks" -v t0="$t0" -v t1="$t1" -v p="$peak" -v s="$start" -v m="$mapped" \
+        'BEGIN { printf "%.1f %d %.3f\n", 100 * c / hz / (t1 - t0), p, m - s }'
+}
+
+read -r floor_cpu floor_kb floor_map < <(measure floor "idle floor" "$work" "$floor")
+read -r game_cpu game_kb game_map < <(measure game "KRGAME" "$work/sample" "$game")
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-6s %8s %12s %14s\n' "" "cpu %" "peak RSS MB" "window up (s)"
+printf '%-6s %8.1f %12.1f %14.3f\n' floor "$floor_cpu" "$(echo "$floor_kb / 1024" | bc -l)" "$floor_map"
+printf '%-6s %8.1f %12.1f %14.3f\n' game "$game_cpu" "$(echo "$game_kb / 1024" | bc -l)" "$game_map"
+awk -v g="$game_cpu" -v f="$floor_cpu" -v gk="$game_kb" -v fk="$floor_kb" \
+    'BEGIN { printf "game/floor: cpu %.2f, peak RSS %.2f\n", (f > 0 ? g / f : 0), (fk > 0 ? gk / fk : 0) }'

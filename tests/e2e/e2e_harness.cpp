@@ -1,0 +1,538 @@
+#include "tests/e2e/e2e_harness.h"
+
+#include "game/platform/stream.h"
+#include "tools/formats/sound.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollStep = std::chrono::milliseconds(50);
+
+Clock::time_point Deadline(double seconds)
+{
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (const char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string TestName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info == nullptr ? std::string("none") : std::string(info->test_suite_name()) + "." + info->name();
+}
+
+// The environment of the game: this process's, with the display pointing at the harness's own
+// server, no video driver forced (the tests around ask for the offscreen one), message boxes
+// written to standard error, and the additions and removals of the test, which win.
+std::vector<std::string> GameEnvironment(const std::string& display, const std::vector<std::string>& extra,
+                                         const std::vector<std::string>& unset)
+{
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::set<std::string> given;
+    for (const std::string& e : extra)
+        given.insert(nameOf(e));
+    given.insert(unset.begin(), unset.end());
+    const std::set<std::string> dropped = {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
+    std::vector<std::string> env;
+    std::string asan = "detect_leaks=0";
+    for (char** p = environ; *p != nullptr; ++p) {
+        const std::string entry = *p;
+        const std::string name = nameOf(entry);
+        if (name == "ASAN_OPTIONS")
+            // At exit the D-Bus and GL driver libraries leave allocations behind that are not the
+            // game's; a sanitized build still fails on any other error.
+            asan = entry.substr(name.size() + 1) + ":detect_leaks=0";
+        else if (!dropped.contains(name) && !given.contains(name) && name != "ZEL_HEADLESS_MESSAGES")
+            env.push_back(entry);
+    }
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"ASAN_OPTIONS", asan},
+                                      {"DISPLAY", display}, {"ZEL_HEADLESS_MESSAGES", "1"}})
+        if (!given.contains(name) && !value.empty())
+            env.push_back(name + "=" + value);
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+// Starts the program with the environment, in the folder, standard output and error going to the
+// log file. -1 when it could not be started.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& folder,
+            const fs::path& log)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0)
+        return -1;
+    const std::string dir = folder.string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        if (::chdir(dir.c_str()) != 0)
+            ::_exit(126);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execve(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out);
+    return pid;
+}
+
+// The first line the server writes to the pipe: its display number, once it accepts clients.
+std::optional<std::string> ReadDisplayNumber(int fd, double seconds)
+{
+    std::string text;
+    const auto deadline = Deadline(seconds);
+    while (Clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        char buffer[32];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return std::nullopt;
+        text.append(buffer, size_t(n));
+        if (text.find('\n') != std::string::npos)
+            return text.substr(0, text.find('\n'));
+    }
+    return std::nullopt;
+}
+
+// Ends a child: asks, then insists; reaps it either way.
+void EndProcess(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    const auto deadline = Deadline(10);
+    while (Clock::now() < deadline) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(kPollStep);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// A few words on a grabbed screen, for a failure report: how much of it is black, how many colours
+// it holds, and the colours at the centre and the corners.
+std::string DescribeScreen(const TImage& screen)
+{
+    if (screen.Width <= 0 || screen.Height <= 0)
+        return "no screen could be grabbed";
+    size_t black = 0;
+    std::set<uint32_t> colours;
+    const size_t pixels = size_t(screen.Width) * size_t(screen.Height);
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = &screen.Rgba[i * 4];
+        const uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        black += rgb == 0;
+        if (colours.size() < 100000)
+            colours.insert(rgb);
+    }
+    std::ostringstream out;
+    out << screen.Width << " x " << screen.Height << ", " << (black * 100 / pixels) << "% black, "
+        << colours.size() << " colours; ";
+    const auto at = [&](int32_t x, int32_t y) {
+        const uint8_t* p = &screen.Rgba[(size_t(y) * size_t(screen.Width) + size_t(x)) * 4];
+        char text[16];
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", p[0], p[1], p[2]);
+        return std::string(text);
+    };
+    out << "centre " << at(screen.Width / 2, screen.Height / 2) << ", corners " << at(0, 0) << " "
+        << at(screen.Width - 1, 0) << " " << at(0, screen.Height - 1) << " "
+        << at(screen.Width - 1, screen.Height - 1);
+    return out.str();
+}
+
+} // namespace
+
+bool E2EToolsPresent()
+{
+    return std::system("test -x /usr/bin/Xvfb && command -v xdotool >/dev/null && test -x /usr/bin/import") == 0;
+}
+
+fs::path E2EBinaryFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+E2EFolder::E2EFolder()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Path = fs::temp_directory_path() / ("zel_e2e_" + std::to_string(::getpid()) + "_" + info->test_suite_name() +
+                                        "_" + info->name());
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+}
+
+E2EFolder::~E2EFolder()
+{
+    std::error_code ignored;
+    // A test may have left parts of it read-only.
+    std::system(("chmod -R u+rwX " + Quoted(Path.string()) + " 2>/dev/null").c_str());
+    fs::remove_all(Path, ignored);
+}
+
+bool E2EWriteSampleGame(const fs::path& folder)
+{
+    const std::string command = Quoted((E2EBinaryFolder() / "make_sample_data").string()) + " " + Quoted(folder.string());
+    if (std::system(command.c_str()) != 0)
+        return false;
+    const fs::path comments = folder / "SFX" / "Comments" / "comments.dat";
+    if (!fs::exists(comments)) {
+        fs::create_directories(comments.parent_path());
+        const std::vector<uint8_t> bytes = WriteSubtitleTable({});
+        std::ofstream(comments, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    return true;
+}
+
+std::vector<uint8_t> E2EReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string E2EReadText(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = E2EReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool E2EAllBlack(const TImage& picture)
+{
+    for (size_t i = 0; i + 2 < picture.Rgba.size(); i += 4)
+        if (picture.Rgba[i] != 0 || picture.Rgba[i + 1] != 0 || picture.Rgba[i + 2] != 0)
+            return false;
+    return !picture.Rgba.empty();
+}
+
+TImage E2EReadBmp32(std::vector<uint8_t> bytes)
+{
+    TImage image;
+    Stream bmp(std::move(bytes));
+    if (bmp.Size() < 54 || bmp.ReadByte() != 'B' || bmp.ReadByte() != 'M')
+        return image;
+    bmp.Seek(10);
+    const uint32_t offset = bmp.ReadUInt32();
+    bmp.Seek(18);
+    const int32_t width = bmp.ReadInt32();
+    const int32_t height = bmp.ReadInt32();
+    bmp.ReadUInt16();
+    if (bmp.ReadUInt16() != 32 || width <= 0 || height <= 0 || width > 4096 || height > 4096 || offset > bmp.Size())
+        return image;
+    bmp.Seek(offset);
+    if (bmp.Size() - bmp.Position() < size_t(width) * size_t(height) * 4)
+        return image;
+    image.Width = width;
+    image.Height = height;
+    image.Rgba.resize(size_t(width) * size_t(height) * 4);
+    for (int32_t y = height - 1; y >= 0; --y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* px = &image.Rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            px[2] = bmp.ReadByte();
+            px[1] = bmp.ReadByte();
+            px[0] = bmp.ReadByte();
+            px[3] = bmp.ReadByte();
+        }
+    return image;
+}
+
+E2EGame::E2EGame(fs::path folder, E2EOptions options) : folder_(std::move(folder)), options_(std::move(options))
+{
+    if (options_.Program.empty())
+        options_.Program = E2EBinaryFolder() / "game";
+}
+
+E2EGame::~E2EGame()
+{
+    if (::testing::Test::HasFailure())
+        Report();
+    Stop();
+}
+
+bool E2EGame::StartWithoutWindow()
+{
+    if (!options_.VirtualScreen)
+        return StartGame();
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        ADD_FAILURE() << "no pipe for the X server";
+        return false;
+    }
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen =
+        std::to_string(options_.ScreenWidth) + "x" + std::to_string(options_.ScreenHeight) + "x24";
+    // The server picks a free display and writes its number once it accepts clients. Its screen is
+    // black until the game draws, so a wait for a picture waits for the game.
+    const std::string xvfb = "/usr/bin/Xvfb";
+    {
+        std::vector<std::string> env;
+        for (char** p = environ; *p != nullptr; ++p)
+            env.emplace_back(*p);
+        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        server_ = Spawn({xvfb, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-br"}, env,
+                        folder_, folder_ / "xvfb.log");
+    }
+    ::close(fds[1]);
+    const std::optional<std::string> number = server_ > 0 ? ReadDisplayNumber(fds[0], kE2EWaitSeconds) : std::nullopt;
+    ::close(fds[0]);
+    if (!number) {
+        ADD_FAILURE() << "the X server did not start: " << E2EReadText(folder_ / "xvfb.log");
+        return false;
+    }
+    display_ = ":" + *number;
+    return StartGame();
+}
+
+bool E2EGame::StartGame()
+{
+    game_ = Spawn({options_.Program.string()}, GameEnvironment(display_, options_.Environment, options_.Unset), folder_,
+                  folder_ / "game.log");
+    if (game_ <= 0) {
+        ADD_FAILURE() << "could not start " << options_.Program;
+        return false;
+    }
+    return true;
+}
+
+bool E2EGame::Start(double seconds) { return StartWithoutWindow() && WaitForWindow(seconds); }
+
+bool E2EGame::WaitForWindow(double seconds)
+{
+    const auto deadline = Deadline(seconds);
+    const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(game_) + " >/dev/null 2>&1";
+    while (Clock::now() < deadline) {
+        if (!Running()) {
+            ADD_FAILURE() << "the game ended before its window was mapped";
+            return false;
+        }
+        if (std::system(("DISPLAY=" + display_ + " " + search).c_str()) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "no window mapped within " << seconds << " s";
+    return false;
+}
+
+void E2EGame::Run(const std::string& command)
+{
+    if (display_.empty())
+        return;
+    const std::string line = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
+    if (std::system(line.c_str()) != 0)
+        ADD_FAILURE() << "failed: " << command;
+}
+
+void E2EGame::Key(std::string_view keys) { Run("xdotool key " + std::string(keys)); }
+void E2EGame::KeyDown(std::string_view key) { Run("xdotool keydown " + std::string(key)); }
+void E2EGame::KeyUp(std::string_view key) { Run("xdotool keyup " + std::string(key)); }
+
+void E2EGame::MoveMouse(int32_t x, int32_t y)
+{
+    Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void E2EGame::Click(int32_t x, int32_t y, int32_t button)
+{
+    Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
+}
+
+bool E2EGame::WaitForFile(const std::string& name, double seconds)
+{
+    const auto deadline = Deadline(seconds);
+    while (Clock::now() < deadline) {
+        if (fs::exists(folder_ / name))
+            return true;
+        if (!Running()) {
+            ADD_FAILURE() << "the game ended before it wrote " << name;
+            return false;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    ADD_FAILURE() << name << " not written within " << seconds << " s";
+    return false;
+}
+
+bool E2EGame::Screenshot(const std::string& name, double seconds)
+{
+    Key("Print");
+    return WaitForFile(name, seconds);
+}
+
+bool E2EGame::WaitForLog(std::string_view text, double seconds)
+{
+    const auto deadline = Deadline(seconds);
+    while (Clock::now() < deadline) {
+        if (Log().find(text) != std::string::npos)
+            return true;
+        if (!Running())
+            return Log().find(text) != std::string::npos;
+        std::this_thread::sleep_for(kPollStep);
+    }
+    ADD_FAILURE() << "the log did not show \"" << text << "\" within " << seconds << " s";
+    return false;
+}
+
+bool E2EGame::WaitForScreen(const std::function<bool(const TImage&)>& shows, std::string_view what, double seconds)
+{
+    const auto deadline = Deadline(seconds);
+    while (Clock::now() < deadline) {
+        if (shows(GrabScreen()))
+            return true;
+        if (!Running()) {
+            ADD_FAILURE() << "the game ended before the screen showed " << what;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "the screen did not show " << what << " within " << seconds << " s";
+    return false;
+}
+
+bool E2EGame::WaitForPicture(double seconds)
+{
+    // A scene fades in from black over its first half second, and the very first frame is drawn
+    // before that fade starts: only a picture that stays for a second is the scene itself.
+    constexpr auto kSteady = std::chrono::seconds(1);
+    std::optional<Clock::time_point> since;
+    return WaitForScreen(
+        [&](const TImage& screen) {
+            if (screen.Rgba.empty() || E2EAllBlack(screen)) {
+                since.reset();
+                return false;
+            }
+            if (!since)
+                since = Clock::now();
+            return Clock::now() - *since >= kSteady;
+        },
+        "a picture for a second", seconds);
+}
+
+bool E2EGame::Running()
+{
+    if (game_ <= 0)
+        return false;
+    if (exitCode_ || termSignal_ != 0)
+        return false;
+    int status = 0;
+    if (::waitpid(game_, &status, WNOHANG) != game_)
+        return true;
+    if (WIFEXITED(status))
+        exitCode_ = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        termSignal_ = WTERMSIG(status);
+    return false;
+}
+
+std::optional<int> E2EGame::WaitForExit(double seconds)
+{
+    const auto deadline = Deadline(seconds);
+    while (Running() && Clock::now() < deadline)
+        std::this_thread::sleep_for(kPollStep);
+    if (Running())
+        ADD_FAILURE() << "the game did not end within " << seconds << " s";
+    else if (termSignal_ != 0)
+        ADD_FAILURE() << "the game died of signal " << termSignal_;
+    return exitCode_;
+}
+
+std::optional<int> E2EGame::Close(double seconds)
+{
+    Key("alt+F4");
+    return WaitForExit(seconds);
+}
+
+TImage E2EGame::GrabScreen()
+{
+    TImage screen;
+    if (display_.empty())
+        return screen;
+    const fs::path grab = folder_ / "grab.rgba";
+    const std::string command = "DISPLAY=" + display_ + " /usr/bin/import -window root -depth 8 rgba:" +
+                                Quoted(grab.string()) + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return screen;
+    std::vector<uint8_t> bytes = E2EReadBytes(grab);
+    fs::remove(grab);
+    if (bytes.size() != size_t(options_.ScreenWidth) * size_t(options_.ScreenHeight) * 4)
+        return screen;
+    screen.Width = options_.ScreenWidth;
+    screen.Height = options_.ScreenHeight;
+    screen.Rgba = std::move(bytes);
+    return screen;
+}
+
+std::string E2EGame::Log() const { return E2EReadText(folder_ / "game.log"); }
+
+void E2EGame::Report()
+{
+    std::ostringstream out;
+    out << "---- " << TestName() << " failed; the game in " << folder_ << ":\n";
+    if (game_ <= 0)
+        out << "never started\n";
+    else if (Running())
+        out << "still running\n";
+    else if (termSignal_ != 0)
+        out << "died of signal " << termSignal_ << "\n";
+    else
+        out << "ended with exit code " << exitCode_.value_or(-1) << "\n";
+    if (!display_.empty()) {
+        const fs::path windows = folder_ / "windows.txt";
+        std::system(("DISPLAY=" + display_ + " xdotool search --onlyvisible --name '' getwindowname %@ >" +
+                     Quoted(windows.string()) + " 2>&1")
+                        .c_str());
+        out << "windows shown:\n" << E2EReadText(windows);
+        out << "screen: " << DescribeScreen(GrabScreen()) << "\n";
+        // A picture of the screen outlives the test's folder, beside the test binary.
+        const fs::path kept = E2EBinaryFolder() / "e2e-failures" / (TestName() + ".png");
+        fs::create_directories(kept.parent_path());
+        if (std::system(("DISPLAY=" + display_ + " /usr/bin/import -window root " + Quoted(kept.string()) +
+                         " >/dev/null 2>&1")
+                            .c_str()) == 0)
+            out << "screen saved as " << kept << "\n";
+    }
+    out << "---- game log:\n" << Log() << "---- end of the game log\n";
+    std::cerr << out.str() << std::flush;
+}
+
+void E2EGame::Stop()
+{
+    if (Running())
+        EndProcess(game_);
+    if (server_ > 0)
+        EndProcess(server_);
+    server_ = -1;
+}

@@ -1,0 +1,139 @@
+// End-to-end runs of the real program: a game folder, a virtual X server of its own with the game
+// started in that folder, real key presses and clicks, and waits on events (window mapped, file
+// written, text logged, process gone) with generous limits, so that a slow machine is slow but does
+// not fail. When the test has failed, the harness prints the game's log and what the screen showed.
+//
+//   E2EFolder folder;                          // a fresh folder, gone after the test
+//   ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
+//   E2EGame game(folder.Path);
+//   ASSERT_TRUE(game.Start());                 // X server, game, window mapped
+//   game.Click(400, 300);
+//   ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
+//   EXPECT_EQ(game.Close(), 0);                // Alt+F4, then the exit code
+//
+// A test begins with E2E_REQUIRE_TOOLS(): without the X tools it is skipped, which CI counts as a
+// failure.
+#pragma once
+
+#include "game/platform/scenegraph.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+// Long enough for a sanitized build on a busy two-core machine; only a failing run waits this long.
+constexpr double kE2EWaitSeconds = 60.0;
+
+// Xvfb, xdotool and imagemagick's import are all there.
+bool E2EToolsPresent();
+
+#define E2E_REQUIRE_TOOLS()                                                                     \
+    do {                                                                                        \
+        if (!E2EToolsPresent())                                                                 \
+            GTEST_SKIP() << "needs Xvfb, xdotool and imagemagick (/usr/bin/import)";            \
+    } while (false)
+
+// The folder of the test binary, where the game and the sample-data tool are built too.
+std::filesystem::path E2EBinaryFolder();
+
+// A fresh folder of this process and test, removed at the end of the test.
+struct E2EFolder {
+    std::filesystem::path Path;
+    E2EFolder();
+    ~E2EFolder();
+    E2EFolder(const E2EFolder&) = delete;
+    E2EFolder& operator=(const E2EFolder&) = delete;
+};
+
+// Writes the bundled sample game into folder, with an empty subtitle table where the sample has
+// none. False when the sample-data tool failed.
+bool E2EWriteSampleGame(const std::filesystem::path& folder);
+
+std::vector<uint8_t> E2EReadBytes(const std::filesystem::path& path);
+std::string E2EReadText(const std::filesystem::path& path);
+
+bool E2EAllBlack(const TImage& picture);
+
+// A 32-bit bottom-up BMP as RGBA rows top-down; an empty picture when it is anything else.
+TImage E2EReadBmp32(std::vector<uint8_t> bytes);
+
+struct E2EOptions {
+    std::filesystem::path Program;                  // default: the game beside the test binary
+    std::vector<std::string> Environment;           // "NAME=value" added for the game
+    std::vector<std::string> Unset;                 // names taken out of the game's environment
+    // False: no X server; the game gets no display unless Environment gives it one.
+    bool VirtualScreen = true;
+    int32_t ScreenWidth = 800;
+    int32_t ScreenHeight = 600;
+};
+
+class E2EGame {
+public:
+    explicit E2EGame(std::filesystem::path folder, E2EOptions options = {});
+    // When the test has failed: prints the game's log, its state and a capture of the screen. Then
+    // ends the game and the X server.
+    ~E2EGame();
+    E2EGame(const E2EGame&) = delete;
+    E2EGame& operator=(const E2EGame&) = delete;
+
+    // Starts the X server and the game in the folder, its standard error going to "game.log"
+    // there, and waits until its window is mapped. False (with the reason added to the test's
+    // failure messages) when any of it did not happen within the limit.
+    bool Start(double seconds = kE2EWaitSeconds);
+    // The same without the wait for the window: for a game expected to end without one.
+    bool StartWithoutWindow();
+    bool WaitForWindow(double seconds = kE2EWaitSeconds);
+
+    // xdotool key names ("Print", "alt+F4", "Escape", "Right").
+    void Key(std::string_view keys);
+    void KeyDown(std::string_view key);
+    void KeyUp(std::string_view key);
+    void MoveMouse(int32_t x, int32_t y);
+    // Moves to the point, presses and releases the button (1 left, 3 right).
+    void Click(int32_t x, int32_t y, int32_t button = 1);
+
+    // Presses Print Screen and waits until the file name appears in the folder. The game writes a
+    // file whole and renames it into place, so a file that is there is complete.
+    bool Screenshot(const std::string& name, double seconds = kE2EWaitSeconds);
+    bool WaitForFile(const std::string& name, double seconds = kE2EWaitSeconds);
+    // Waits until the screen shows what the test looks for (grabbed a few times a second).
+    bool WaitForScreen(const std::function<bool(const TImage&)>& shows, std::string_view what,
+                       double seconds = kE2EWaitSeconds);
+    // Waits until something other than black stays on the screen for a second: the scene is loaded
+    // and faded in.
+    bool WaitForPicture(double seconds = kE2EWaitSeconds);
+    // Waits until the game's log holds the text.
+    bool WaitForLog(std::string_view text, double seconds = kE2EWaitSeconds);
+    // Waits until the game has ended: its exit code, or none when it is still running or died of
+    // a signal (the log then says which).
+    std::optional<int> WaitForExit(double seconds = kE2EWaitSeconds);
+    // Alt+F4, then WaitForExit.
+    std::optional<int> Close(double seconds = kE2EWaitSeconds);
+    bool Running();
+
+    // The whole screen as RGBA rows, top-down.
+    TImage GrabScreen();
+    std::string Log() const;
+    const std::filesystem::path& Folder() const { return folder_; }
+
+private:
+    bool StartGame();
+    void Run(const std::string& command);
+    void Report();
+    void Stop();
+
+    std::filesystem::path folder_;
+    E2EOptions options_;
+    std::string display_;
+    pid_t server_ = -1;
+    pid_t game_ = -1;
+    std::optional<int> exitCode_;
+    int termSignal_ = 0;
+};

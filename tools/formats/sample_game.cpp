@@ -1,0 +1,11 @@
+#include "sample.h"
+
+void WriteSampleGame(const std::string& folder)
+{
+    WriteSamplePacks(folder);
+    WriteSampleScene(folder);
+    WriteSampleInventory(folder);
+    WriteSampleLocation(folder);
+    WriteSampleSound(folder);
+    WriteSampleSaves(folder);
+}
