@@ -40,12 +40,7 @@ struct FuzzGame {
     FuzzGame()
     {
         std::filesystem::create_directories(Folder);
-        WriteSamplePacks(Folder.string());
-        WriteSampleScene(Folder.string());
-        WriteSampleInventory(Folder.string());
-        WriteSampleLocation(Folder.string());
-        WriteSampleSound(Folder.string());
-        WriteSampleSaves(Folder.string());
+        WriteSampleGame(Folder.string());
         const InGameFolder inside(Folder);
 
         TzelScene& s = *Scene;

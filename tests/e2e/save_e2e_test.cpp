@@ -1,44 +1,85 @@
 // The quick save and quick load of the real program under a virtual X server: in the sample
 // courtyard F2 saves, the player walks to the chest and opens it, F3 loads, and the screen shows the
-// courtyard as it was at the save.
-#include "e2e_session.h"
+// courtyard as it was at the save, pixel for pixel.
+#include "tests/e2e/e2e_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pixels of two pictures of one size whose colours differ; all of them for pictures of two sizes.
+size_t DifferentPixels(const TImage& a, const TImage& b)
+{
+    if (a.Rgba.size() != b.Rgba.size())
+        return std::max(a.Rgba.size(), b.Rgba.size()) / 4;
+    size_t n = 0;
+    for (size_t i = 0; i + 4 <= a.Rgba.size(); i += 4)
+        n += a.Rgba[i] != b.Rgba[i] || a.Rgba[i + 1] != b.Rgba[i + 1] || a.Rgba[i + 2] != b.Rgba[i + 2];
+    return n;
+}
+
+// Presses F2 with the mouse in one place and gives the scene the fresh quick save names; empty when
+// none was written (no player control, or a fade running).
+std::string QuickSaveScene(E2EGame& game)
+{
+    const fs::path file = game.Folder() / "save" / "quick.save";
+    fs::remove(file);
+    game.MoveMouse(700, 100);
+    game.Key("F2");
+    // No file after half a second is an answer too, so this is no harness wait (which would fail).
+    for (int i = 0; i < 10 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!fs::exists(file))
+        return {};
+    const std::vector<uint8_t> bytes = E2EReadBytes(file);
+    if (bytes.size() < 450 || bytes[329] > 120)
+        return {};
+    return std::string(bytes.begin() + 330, bytes.begin() + 330 + bytes[329]);
+}
+
+} // namespace
 
 TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
 {
-    namespace fs = std::filesystem;
-    if (!e2e::ToolsPresent())
-        GTEST_SKIP() << "needs xvfb-run, xauth and xdotool";
-    const fs::path folder = fs::temp_directory_path() / ("zel_e2e_save_" + std::to_string(::getpid()));
-    ASSERT_TRUE(e2e::MakeSampleFolder(folder));
+    E2E_REQUIRE_TOOLS();
+    E2EFolder folder;
+    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
+    E2EGame game(folder.Path);
+    ASSERT_TRUE(game.Start());
 
-    // Each step waits for what it needs: the intro hands control back after about four seconds,
-    // a scene switch fades for a second, the walk to the chest takes about two.
-    const std::string log = e2e::RunScript(
-        folder, e2e::ScriptStart(folder) +
-                    "sleep 7\n"
-                    "xdotool mousemove 20 450 click 1\n" // the way into the courtyard
-                    "sleep 3\n"
-                    "xdotool mousemove 700 100 key F2\n"
-                    "for i in $(seq 50); do [ -f save/quick.save ] && break; sleep 0.05; done\n"
-                    "sleep 0.5; shot\n"
-                    "xdotool mousemove 450 500 click 1\n" // the chest
-                    "sleep 4; shot\n"
-                    "xdotool mousemove 700 100 key F3\n" // the cursor where it was at the save
-                    "sleep 2; shot\n"
-                    "xdotool keydown alt key F4 keyup alt\n"
-                    "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-                    "kill -0 $pid 2>/dev/null && kill $pid\n"
-                    "wait $pid; echo $? > exit.code\n");
+    // F2 saves only while the player has control and no fade runs: a fresh quick save naming the
+    // start scene says its way into the courtyard can be clicked (again, when a voice line held the
+    // click back), none says the switch is under way, and one naming the courtyard says it is done.
+    std::string scene;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
+    while (scene != "court.zel" && std::chrono::steady_clock::now() < end) {
+        scene = QuickSaveScene(game);
+        if (scene == "init.zel") {
+            game.Click(20, 450);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    }
+    ASSERT_EQ(scene, "court.zel");
+    ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
+    const TImage saved = E2EReadBmp32(E2EReadBytes(folder.Path / "screen_0000.bmp"));
+    ASSERT_EQ(saved.Width, 800);
 
-    ASSERT_TRUE(fs::exists(folder / "save" / "quick.save")) << log;
-    const std::vector<uint8_t> saved = e2e::FileBytes(folder / "screen_0000.bmp");
-    const std::vector<uint8_t> walked = e2e::FileBytes(folder / "screen_0001.bmp");
-    const std::vector<uint8_t> loaded = e2e::FileBytes(folder / "screen_0002.bmp");
-    ASSERT_FALSE(loaded.empty()) << log;
-    // The walk and the open chest changed the picture; the load brought the saved one back.
-    EXPECT_GT(e2e::DifferentPixels(saved, walked), 1000u);
-    EXPECT_EQ(e2e::DifferentPixels(saved, loaded), 0u);
-    EXPECT_EQ(log.find("Cannot"), std::string::npos) << log;
-    if (!HasFailure())
-        fs::remove_all(folder); // a failed run keeps its screenshots for a look
+    // The chest: the player walks there and opens it.
+    game.Click(450, 500);
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return DifferentPixels(s, saved) > 1000; },
+                                   "the player on the way to the chest"));
+    game.MoveMouse(700, 100);
+    game.Key("F3");
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return DifferentPixels(s, saved) == 0; },
+                                   "the courtyard as it was saved"));
+    EXPECT_EQ(game.Log().find("Cannot"), std::string::npos);
+    EXPECT_EQ(game.Close(), 0);
 }

@@ -271,6 +271,16 @@ TEST(SaveRestore, CursorVisibilityStoredOutsideAndInsideTheMenu)
     EXPECT_EQ(Saved(*game).Bytes()[cursorAt], 0);
 }
 
+TEST(SaveFile, CaptionAndMaterialNamesAreCutTo50)
+{
+    SaveGameFolder f;
+    auto game = f.InRoom();
+    game->Scene->Objects[2].Sprite->MaterialName = std::string(60, 'm');
+    const std::vector<uint8_t> b = SaveBuildGame(**game, std::string(70, 'c')).TakeBytes();
+    EXPECT_EQ(StringAt(b, 4), std::string(50, 'c'));
+    EXPECT_EQ(StringAt(b, kBody + 2 * kObjectBlock + 120), std::string(50, 'm'));
+}
+
 TEST(SaveRestore, StoredNamesInUseLoadNothing)
 {
     SaveGameFolder f;

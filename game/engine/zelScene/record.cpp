@@ -179,3 +179,10 @@ void SceneTickDayTime(TzelScene& scene, float dt)
         sun.Props[kPropY] = DayTimeSunY(scene.DayTime);
     }
 }
+
+void SceneReportError(TzelScene& scene, std::string_view text)
+{
+    if (!scene.ErrorMessage.empty())
+        scene.ErrorMessage += "\r";
+    scene.ErrorMessage += text;
+}

@@ -213,3 +213,5 @@ void SceneTick(TzelScene& scene, float dt);
 void SceneTickGame(TzelScene& scene, float dt);
 void SceneTickMaterials(TzelScene& scene, float dt);
 void SceneTickDayTime(TzelScene& scene, float dt);
+// Adds a line to ErrorMessage, which the shell shows in its error box after the tick.
+void SceneReportError(TzelScene& scene, std::string_view text);

@@ -350,13 +350,6 @@ void SyncBody(Io& io, TzelScene& scene)
     SyncPackAnimation(io, scene.Menu.Pack);
 }
 
-void Report(TzelScene& scene, const std::string& text)
-{
-    if (!scene.ErrorMessage.empty())
-        scene.ErrorMessage += "\r";
-    scene.ErrorMessage += text;
-}
-
 std::string LoadFailure(std::string_view name, const char* why)
 {
     return "Cannot load the saved game \"" + SavePath(name) + "\": " + why;
@@ -460,7 +453,7 @@ bool SaveWriteGame(TzelScene& scene, std::string_view name)
         GameFileWrite(SavePath(name), file.Bytes());
         return true;
     } catch (const std::exception& e) {
-        Report(scene, e.what());
+        SceneReportError(scene, e.what());
         return false;
     }
 }
@@ -471,7 +464,7 @@ bool SaveRestoreGame(TzelScene& scene, std::string_view name)
     try {
         file = GameFileRead(SavePath(name));
     } catch (const std::exception& e) {
-        Report(scene, e.what());
+        SceneReportError(scene, e.what());
         return false;
     }
     return SaveRestoreFromStream(scene, file, name);
@@ -483,11 +476,11 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
     try {
         header = ReadHeader(file);
     } catch (const ReadError&) {
-        Report(scene, LoadFailure(name, "the file is shorter than its header"));
+        SceneReportError(scene, LoadFailure(name, "the file is shorter than its header"));
         return false;
     }
     if (const char* why = HeaderRefusal(scene, header)) {
-        Report(scene, LoadFailure(name, why));
+        SceneReportError(scene, LoadFailure(name, why));
         return false;
     }
 
@@ -505,7 +498,7 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
         SceneOpenFile(scene, header.Scene.View());
         ScriptRunFunction(scene, 0, 0, 0, false);
     } catch (const std::exception& e) {
-        Report(scene, LoadFailure(name, e.what()));
+        SceneReportError(scene, LoadFailure(name, e.what()));
         FinishRestore(scene, false);
         return false;
     }
@@ -520,7 +513,7 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
         if (file.Remaining() != 0)
             throw ReadError("bytes are left over after the last block");
     } catch (const std::exception&) {
-        Report(scene, LoadFailure(name, "it is damaged or does not fit its scene"));
+        SceneReportError(scene, LoadFailure(name, "it is damaged or does not fit its scene"));
         FinishRestore(scene, false);
         return false;
     }
@@ -530,7 +523,7 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
         SyncBody(applier, scene);
         applied = true;
     } catch (const std::exception& e) {
-        Report(scene, LoadFailure(name, e.what()));
+        SceneReportError(scene, LoadFailure(name, e.what()));
     }
     FinishRestore(scene, applied);
     return applied;
@@ -559,7 +552,7 @@ bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name)
     try {
         SceneOpenFile(scene, kLoadSceneName);
     } catch (const std::exception& e) {
-        Report(scene, e.what());
+        SceneReportError(scene, e.what());
     }
     ScriptRunFunction(scene, 0, 0, 0, false);
     CameraFollow(scene, -1);

@@ -5,11 +5,13 @@
 // whose start function runs script command 34, which restores the game named by LoadFileName.
 //
 // What callers (the menu, the keys, command 34) may rely on:
-// - Nothing here raises. A file that cannot be written or read, or a save that is damaged or does
-//   not fit the scene it names, ends in the scene's ErrorMessage (the shell shows it in its error
-//   box after the tick) and the game goes on: a failed write leaves the previous file as it was, a
-//   refused load changes nothing, and a save found damaged after its scene was opened leaves that
-//   scene as its start function made it.
+// - A save or load that fails does not raise. A file that cannot be written or read, or a save that
+//   is damaged or does not fit the scene it names, ends in the scene's ErrorMessage (the shell shows
+//   it in its error box after the tick) and the game goes on: a failed write leaves the previous file
+//   as it was, a refused load changes nothing, and a save found damaged after its scene was opened
+//   leaves that scene as its start function made it.
+// - SaveLoadThroughLoadScene refuses a file that cannot be loaded silently (F3 without a quick save
+//   does nothing); a caller that wants the player told says so itself.
 // - A missing slot file, or one shorter than four bytes, reads as picture 0: an empty slot.
 // - Saving never changes the running game (beyond the current bank's remembered sequence group).
 #pragma once
