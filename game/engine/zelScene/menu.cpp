@@ -322,9 +322,7 @@ void MenuNewGame(TzelScene& scene)
     // Without its scene a new game cannot start; the menu stays open and says so, rather than the
     // click clearing the running game and stopping on the missing file.
     if (!GameFileExists("SCENE\\" + std::string(kNewGameScene))) {
-        if (!scene.ErrorMessage.empty())
-            scene.ErrorMessage += "\r";
-        scene.ErrorMessage += "Cannot start a new game: \"SCENE\\" + std::string(kNewGameScene) + "\" is missing";
+        SceneReportError(scene, "Cannot start a new game: \"SCENE\\" + std::string(kNewGameScene) + "\" is missing");
         return;
     }
     MenuClose(scene);

@@ -423,6 +423,7 @@ void FinishRestore(TzelScene& scene, bool applied)
     MusicSelectGroup(scene.Sound.Music, scene.MusicGroup);
     if (scene.GameLayers[1].Root != nullptr)
         scene.GameLayers[1].Root->Visible = true;
+    SketchManagerSetMaterialLibrary(scene.Sketches, scene.Library1);
 }
 
 } // namespace
