@@ -44,13 +44,13 @@ struct SketchSequence : ::testing::Test {
     // second, the second comes an eighth of a second later and holds nothing.
     void WriteSequence(const std::string& followUp)
     {
-        TSketchSpec a;
+        TSketchRecord a;
         a.Scale = 1;
         a.ShrinkSpeed = 8;
         a.HoldMs = 250;
         a.SoundName = "voice";
         a.MaterialName = "a";
-        TSketchSpec b = a;
+        TSketchRecord b = a;
         b.HoldMs = 0;
         b.DelayMs = 125;
         b.SoundName = "";

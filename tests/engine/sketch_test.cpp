@@ -233,24 +233,24 @@ TEST(SketchFile, ReadsEveryFieldAndLeavesTheEntriesBehindTheCount)
     Manager m;
     m.M.Entries[1].MaterialName = "older";
     m.M.Timer = 0.7f;
-    TSketchSpec spec;
-    spec.BaseWidth = 120;
-    spec.BaseHeight = 80;
-    spec.X = 300;
-    spec.Y = 200;
-    spec.Rotation = 15;
-    spec.RotationSpeed = -20;
-    spec.Direction = 45;
-    spec.MoveSpeed = 30;
-    spec.ShrinkSpeed = 2;
-    spec.ShrinkAcceleration = 3;
-    spec.Scale = 4;
-    spec.DelayMs = 1500;
-    spec.HoldMs = 250;
-    spec.Text = "unused";
-    spec.SoundName = "voice";
-    spec.MaterialName = "pic";
-    folder.Write("sketches/one.skt", WriteSketchFile({spec}, "next.zel"));
+    TSketchRecord record;
+    record.BaseWidth = 120;
+    record.BaseHeight = 80;
+    record.X = 300;
+    record.Y = 200;
+    record.Rotation = 15;
+    record.RotationSpeed = -20;
+    record.Direction = 45;
+    record.MoveSpeed = 30;
+    record.ShrinkSpeed = 2;
+    record.ShrinkAcceleration = 3;
+    record.Scale = 4;
+    record.DelayMs = 1500;
+    record.HoldMs = 250;
+    record.Text = "unused";
+    record.SoundName = "voice";
+    record.MaterialName = "pic";
+    folder.Write("sketches/one.skt", WriteSketchFile({record}, "next.zel"));
 
     SketchManagerLoadFromFile(m.M, "SKETCHES\\one.skt");
     ASSERT_EQ(m.M.Count, 1);
@@ -279,9 +279,9 @@ TEST(SketchFile, ReadsEveryFieldAndLeavesTheEntriesBehindTheCount)
 
 TEST(SketchFile, DamagedFilesAreRefusedWhole)
 {
-    TSketchSpec spec;
-    spec.MaterialName = "new";
-    const std::vector<uint8_t> good = WriteSketchFile({spec, spec}, "after.zel");
+    TSketchRecord record;
+    record.MaterialName = "new";
+    const std::vector<uint8_t> good = WriteSketchFile({record, record}, "after.zel");
     const auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n)); };
     const auto counted = [&](int32_t count) {
         Stream bytes(good);
@@ -295,7 +295,7 @@ TEST(SketchFile, DamagedFilesAreRefusedWhole)
         {"empty file", {}},
         {"count cut short", cut(3)},
         {"negative count", counted(-1)},
-        {"count past the 16 entries, records present", WriteSketchFile(std::vector<TSketchSpec>(17, spec), "")},
+        {"count past the 16 entries, records present", WriteSketchFile(std::vector<TSketchRecord>(17, record), "")},
         {"huge count", counted(0x7fffffff)},
         {"count larger than the records", counted(3)},
         {"record cut short", cut(4 + 820 + 100)},

@@ -61,7 +61,7 @@ std::vector<uint8_t> SampleSketchFile()
     // Each shows up at (1 + scale) times its size and shrinks to it in one second, drifting
     // towards the middle of the frame.
     const auto sketch = [](const char* material, int32_t x, int32_t y, int32_t direction, int32_t scale) {
-        TSketchSpec s;
+        TSketchRecord s;
         s.MaterialName = material;
         s.BaseWidth = 256;
         s.BaseHeight = 192;
@@ -73,7 +73,7 @@ std::vector<uint8_t> SampleSketchFile()
         s.ShrinkSpeed = scale;
         return s;
     };
-    std::vector<TSketchSpec> sketches = {
+    std::vector<TSketchRecord> sketches = {
         sketch("sketch_1", 230, 250, 0, 2),
         sketch("sketch_2", 580, 260, 180, 2),
         sketch("sketch_3", 400, 440, 90, 1),

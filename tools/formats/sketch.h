@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct TSketchSpec {
+struct TSketchRecord {
     int32_t BaseWidth = 64;
     int32_t BaseHeight = 64;
     int32_t X = 400;
@@ -29,5 +29,5 @@ struct TSketchSpec {
 
 // The file's bytes (Windows-1251 texts cut to 255 bytes). A claimed count of 0 or more is written
 // in place of the true one, as a damaged file would hold it.
-std::vector<uint8_t> WriteSketchFile(const std::vector<TSketchSpec>& sketches, const std::string& followUpScene,
+std::vector<uint8_t> WriteSketchFile(const std::vector<TSketchRecord>& sketches, const std::string& followUpScene,
                                      int32_t claimedCount = -1);
