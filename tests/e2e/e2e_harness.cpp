@@ -536,3 +536,33 @@ void E2EGame::Stop()
         EndProcess(server_);
     server_ = -1;
 }
+
+size_t E2EDifferentPixels(const TImage& a, const TImage& b, int32_t first, int32_t last)
+{
+    if (a.Rgba.size() != b.Rgba.size() || a.Width <= 0)
+        return std::max(a.Rgba.size(), b.Rgba.size()) / 4;
+    const size_t row = static_cast<size_t>(a.Width) * 4;
+    const size_t begin = std::min(a.Rgba.size(), row * static_cast<size_t>(std::max(first, 0)));
+    const size_t end = std::min(a.Rgba.size(), row * static_cast<size_t>(std::max(last, 0)));
+    size_t n = 0;
+    for (size_t i = begin; i + 4 <= end; i += 4)
+        n += a.Rgba[i] != b.Rgba[i] || a.Rgba[i + 1] != b.Rgba[i + 1] || a.Rgba[i + 2] != b.Rgba[i + 2];
+    return n;
+}
+
+std::string E2EQuickSaveScene(E2EGame& game)
+{
+    const fs::path file = game.Folder() / "save" / "quick.save";
+    fs::remove(file);
+    game.MoveMouse(700, 100);
+    game.Key("F2");
+    // No file after half a second is an answer too, so this is no harness wait (which would fail).
+    for (int i = 0; i < 10 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!fs::exists(file))
+        return {};
+    const std::vector<uint8_t> bytes = E2EReadBytes(file);
+    if (bytes.size() < 450 || bytes[329] > 120)
+        return {};
+    return std::string(bytes.begin() + 330, bytes.begin() + 330 + bytes[329]);
+}

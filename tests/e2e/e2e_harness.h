@@ -63,6 +63,9 @@ bool E2EAllBlack(const TImage& picture);
 
 // A 32-bit bottom-up BMP as RGBA rows top-down; an empty picture when it is anything else.
 TImage E2EReadBmp32(std::vector<uint8_t> bytes);
+// Pixels of two pictures of one size whose colours differ in rows first to last - 1 (all rows by
+// default); all of them for pictures of two sizes.
+size_t E2EDifferentPixels(const TImage& a, const TImage& b, int32_t first = 0, int32_t last = 1 << 30);
 
 struct E2EOptions {
     std::filesystem::path Program;                  // default: the game beside the test binary
@@ -137,3 +140,8 @@ private:
     std::optional<int> exitCode_;
     int termSignal_ = 0;
 };
+
+// Presses F2 with the mouse at (700, 100) and gives back the scene that the fresh quick save names:
+// empty when none was written within half a second (no player control, or a fade running), so a
+// caller can ask again. Tells a test when the player has control.
+std::string E2EQuickSaveScene(E2EGame& game);

@@ -1,46 +1,91 @@
 // The in-game menu of the real program under a virtual X server: in the sample start scene Esc
 // opens the menu, its save page writes slot 1, its load page brings that save back, and its quit
 // button ends the program by itself.
-#include "e2e_session.h"
+#include "tests/e2e/e2e_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The main page's buttons, slot 1 of the load and save pages, and a place where the mouse touches
+// no button.
+constexpr int32_t kSaveButton[2] = {388, 164};
+constexpr int32_t kLoadButton[2] = {391, 199};
+constexpr int32_t kQuitButton[2] = {400, 289};
+constexpr int32_t kSlot1[2] = {220, 190};
+constexpr int32_t kAway[2] = {700, 500};
+
+// The menu covers the whole scene.
+bool MenuOver(const TImage& screen, const TImage& scene) { return E2EDifferentPixels(screen, scene) > 100000; }
+
+} // namespace
 
 TEST(GameE2E, MenuSavesLoadsAndQuits)
 {
-    namespace fs = std::filesystem;
-    if (!e2e::ToolsPresent())
-        GTEST_SKIP() << "needs xvfb-run, xauth and xdotool";
-    const fs::path folder = fs::temp_directory_path() / ("zel_e2e_menu_" + std::to_string(::getpid()));
-    ASSERT_TRUE(e2e::MakeSampleFolder(folder));
+    E2E_REQUIRE_TOOLS();
+    E2EFolder folder;
+    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
+    E2EGame game(folder.Path);
+    ASSERT_TRUE(game.Start());
 
-    // The intro hands control back after about four seconds; the main page's buttons are at
-    // (388, 164) save, (391, 199) load and (400, 289) quit, slot 1 at (220, 190). A page is built
-    // on the tick after the click, a load fades in for a second. Esc after the load works only when
-    // the restored scene allows the menu again.
-    const std::string log = e2e::RunScript(
-        folder, e2e::ScriptStart(folder) +
-                    "sleep 7\n"
-                    "xdotool mousemove 700 500; sleep 0.3; shot\n"
-                    "xdotool key Escape; sleep 0.5; shot\n"
-                    "xdotool mousemove 388 164 click 1; sleep 0.5\n"
-                    "xdotool mousemove 220 190 click 1\n"
-                    "for i in $(seq 50); do [ $(stat -c %s save/slot01.save) -gt 4 ] && break; sleep 0.05; done\n"
-                    "xdotool key Escape; sleep 0.5\n"
-                    "xdotool mousemove 391 199 click 1; sleep 0.5\n"
-                    "xdotool mousemove 220 190 click 1; sleep 2\n"
-                    "xdotool key Escape; sleep 0.5\n"
-                    "xdotool mousemove 400 289 click 1\n"
-                    "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-                    "kill -0 $pid 2>/dev/null && { echo still running > quit.failed; kill $pid; }\n"
-                    "wait $pid; echo $? > exit.code\n");
+    // A fresh quick save says the intro has handed control back: Esc opens the menu from then on.
+    std::string scene;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
+    while (scene.empty() && std::chrono::steady_clock::now() < end)
+        scene = E2EQuickSaveScene(game);
+    ASSERT_EQ(scene, "init.zel");
 
-    EXPECT_GT(fs::file_size(folder / "save" / "slot01.save"), 4u) << log;
-    // The menu covers the scene.
-    EXPECT_GT(e2e::DifferentPixels(e2e::FileBytes(folder / "screen_0000.bmp"), e2e::FileBytes(folder / "screen_0001.bmp")),
-              100000u);
-    EXPECT_FALSE(fs::exists(folder / "quit.failed"));
-    std::string code;
-    std::ifstream(folder / "exit.code") >> code;
-    EXPECT_EQ(code, "0");
-    EXPECT_EQ(log.find("Cannot"), std::string::npos) << log;
-    if (!HasFailure())
-        fs::remove_all(folder);
+    game.MoveMouse(kAway[0], kAway[1]);
+    const TImage before = game.GrabScreen();
+    game.Key("Escape");
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return MenuOver(s, before); }, "the menu's main page"));
+    const TImage mainPage = game.GrabScreen();
+
+    // Save page (built on the tick after the click), then slot 1: the slot file gets a whole save.
+    game.Click(kSaveButton[0], kSaveButton[1]);
+    game.MoveMouse(kAway[0], kAway[1]);
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, mainPage) > 1000; },
+                                   "the save page"));
+    game.Click(kSlot1[0], kSlot1[1]);
+    const fs::path slot = folder.Path / "save" / "slot01.save";
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage&) { return fs::file_size(slot) > 450; },
+                                   "slot 1 written by the save page"));
+    // Saving closes the menu.
+    game.MoveMouse(kAway[0], kAway[1]);
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return !MenuOver(s, before); }, "the scene again"));
+
+    // Load page, then slot 1: the menu closes and the saved game comes back.
+    game.Key("Escape");
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, mainPage) == 0; },
+                                   "the main page again"));
+    game.Click(kLoadButton[0], kLoadButton[1]);
+    game.MoveMouse(kAway[0], kAway[1]);
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, mainPage) > 1000; },
+                                   "the load page"));
+    const TImage loadPage = game.GrabScreen();
+    game.Click(kSlot1[0], kSlot1[1]);
+    game.MoveMouse(kAway[0], kAway[1]);
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return MenuOver(s, loadPage); }, "the loaded game"));
+
+    // The restored scene allows the menu again once its fade has ended; quit ends the program.
+    const auto reopen = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
+    bool open = false;
+    while (!open && std::chrono::steady_clock::now() < reopen) {
+        game.Key("Escape");
+        for (int i = 0; i < 20 && !open; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            open = E2EDifferentPixels(game.GrabScreen(), mainPage) == 0;
+        }
+    }
+    ASSERT_TRUE(open) << "the main page after the load";
+    game.Click(kQuitButton[0], kQuitButton[1]);
+    EXPECT_EQ(game.WaitForExit(), 0);
+    EXPECT_EQ(game.Log().find("Cannot"), std::string::npos) << game.Log();
 }

@@ -15,45 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Pixels of two pictures of one size whose colours differ in rows first to last - 1 (all rows by
-// default); all of them for pictures of two sizes.
-size_t DifferentPixels(const TImage& a, const TImage& b, int32_t first = 0, int32_t last = 1 << 30)
-{
-    if (a.Rgba.size() != b.Rgba.size() || a.Width <= 0)
-        return std::max(a.Rgba.size(), b.Rgba.size()) / 4;
-    const size_t row = static_cast<size_t>(a.Width) * 4;
-    const size_t begin = std::min(a.Rgba.size(), row * static_cast<size_t>(std::max(first, 0)));
-    const size_t end = std::min(a.Rgba.size(), row * static_cast<size_t>(std::max(last, 0)));
-    size_t n = 0;
-    for (size_t i = begin; i + 4 <= end; i += 4)
-        n += a.Rgba[i] != b.Rgba[i] || a.Rgba[i + 1] != b.Rgba[i + 1] || a.Rgba[i + 2] != b.Rgba[i + 2];
-    return n;
-}
-
 // The overlay frame's bars and shadow strips cover rows 0-43 and 556-599 whenever its layer is
 // shown. A restore always shows that layer (its visibility is not part of a save), while the
 // courtyard's start function hides it; the load is compared between the bars.
 constexpr int32_t kFrameBarsTop = 44;
 constexpr int32_t kFrameBarsBottom = 556;
-
-// Presses F2 with the mouse in one place and gives the scene the fresh quick save names; empty when
-// none was written (no player control, or a fade running).
-std::string QuickSaveScene(E2EGame& game)
-{
-    const fs::path file = game.Folder() / "save" / "quick.save";
-    fs::remove(file);
-    game.MoveMouse(700, 100);
-    game.Key("F2");
-    // No file after half a second is an answer too, so this is no harness wait (which would fail).
-    for (int i = 0; i < 10 && !fs::exists(file); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!fs::exists(file))
-        return {};
-    const std::vector<uint8_t> bytes = E2EReadBytes(file);
-    if (bytes.size() < 450 || bytes[329] > 120)
-        return {};
-    return std::string(bytes.begin() + 330, bytes.begin() + 330 + bytes[329]);
-}
 
 } // namespace
 
@@ -71,7 +37,7 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
     std::string scene;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
     while (scene != "court.zel" && std::chrono::steady_clock::now() < end) {
-        scene = QuickSaveScene(game);
+        scene = E2EQuickSaveScene(game);
         if (scene == "init.zel") {
             game.Click(20, 450);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -84,11 +50,11 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
 
     // The chest: the player walks there and opens it.
     game.Click(450, 500);
-    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return DifferentPixels(s, saved) > 1000; },
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved) > 1000; },
                                    "the player on the way to the chest"));
     game.MoveMouse(700, 100);
     game.Key("F3");
-    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return DifferentPixels(s, saved, kFrameBarsTop, kFrameBarsBottom) == 0; },
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved, kFrameBarsTop, kFrameBarsBottom) == 0; },
                                    "the courtyard as it was saved"));
     EXPECT_EQ(game.Log().find("Cannot"), std::string::npos);
     EXPECT_EQ(game.Close(), 0);
