@@ -1,6 +1,7 @@
 #include "game/engine/zelScene/menu.h"
 
 #include "game/engine/zelScene/files.h"
+#include "game/engine/zelScene/save.h"
 #include "game/engine/zelScene/script.h"
 #include "game/sound/zelSound.h"
 #include "tests/sound/fake_sound_library.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -425,4 +427,47 @@ TEST(MenuFlow, AFailedSaveClosesTheMenuAndTheGameGoesOn)
     EXPECT_FALSE(s.MenuShown);
     EXPECT_FALSE(s.ErrorMessage.empty());
     EXPECT_EQ(s.SceneName, "room.zel");
+}
+
+// A slot the scan shows as filled but that cannot be loaded keeps the menu open on the load page,
+// also in a title menu that Esc could not bring back, and the box names the file and why.
+TEST(MenuFlow, ASlotThatCannotBeLoadedKeepsTheLoadPageOpen)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SaveMenuFixture&)> damage;
+        const char* why;
+    } cases[] = {
+        {"cut after its caption",
+         [](SaveMenuFixture& f) { std::filesystem::resize_file(f.Folder.Path / "save/slot01.save", 4 + 51); },
+         "the file is shorter than its header"},
+        {"its scene gone", [](SaveMenuFixture& f) { std::filesystem::remove(f.Folder.Path / "SCENE/room.zel"); },
+         "the scene it names does not exist"},
+        {"no load scene", [](SaveMenuFixture& f) { std::filesystem::remove(f.Folder.Path / "SCENE/loadgame.zel"); },
+         "the load scene \"SCENE\\loadgame.zel\" is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveMenuFixture f;
+        TzelScene& s = f.S();
+        ASSERT_TRUE(SaveWriteGame(s, "slot01.save"));
+        c.damage(f);
+        s.SavePicture = 0;
+        f.RunCommand(33, {kMenuMainPage, -1});
+        f.Click(kLoadX, kLoadY);
+        f.Tick();
+        ASSERT_EQ(s.MenuPage, kMenuLoadPage);
+        ASSERT_EQ(s.SlotPicture[0], 2);
+
+        f.Click(SlotX(0), SlotY(0));
+        EXPECT_TRUE(s.MenuShown);
+        EXPECT_EQ(s.MenuPage, kMenuLoadPage);
+        EXPECT_NE(s.ErrorMessage.find("\"save\\slot01.save\": " + std::string(c.why)), std::string::npos)
+            << s.ErrorMessage;
+        EXPECT_TRUE(s.LoadFileName.empty());
+        EXPECT_EQ(s.SceneName.View(), "room.zel");
+        f.Click(kBackX, kBackY);
+        f.Tick();
+        EXPECT_EQ(s.MenuPage, kMenuMainPage);
+    }
 }

@@ -43,6 +43,12 @@ struct SaveGameRecord {
         if (s.GameLayers[1].Root == nullptr)
             s.GameLayers[1].Root = SceneNodeAdd(Root, TNodeKind::DummyCube);
         SoundInit(s.Sound);
+        // Two music groups, as the game's music list makes them: 0 and 1, one piece each.
+        for (const char* group : {"day", "night"}) {
+            MusicAddSample(s.Sound.Music, std::string(group) + ".ogg");
+            MusicAddGroup(s.Sound.Music, group);
+            MusicGroupAddSample(s.Sound.Music.Groups.back(), s.Sound.Music.SampleCount() - 1);
+        }
     }
     TzelScene& operator*() const { return *Scene; }
     TzelScene* operator->() const { return Scene.get(); }

@@ -26,11 +26,13 @@ void PlayInRoom(SaveGameRecord& game)
     TzelScene& s = *game;
     TzelObject& door = s.Objects[1];
     door.Props[0] = 7;
-    door.Props[20] = 1.5f;
+    for (int k = 3; k < kObjectProps; ++k)
+        door.Props[size_t(k)] = 100.5f + float(k);
     ObjectMoveTo(s, 1, 520, 360);
     ObjectSetAnimation(s, 1, "door_b", true);
     door.Animating = true;
     door.FrameTimer = 0.04f;
+    door.FrameTime = 0.25f;
     door.TargetX = 10;
     door.TargetY = 20;
     door.Moving = true;
@@ -79,18 +81,61 @@ void PlayInRoom(SaveGameRecord& game)
     s.Direction = 6;
     s.KeyBindings[3] = {65, 1, 2, 3, 2};
     SoundPlaySample(s.Sound, 0);
+    SoundPlayPositional(s.Sound, 1, 150, 250, 90);
     SoundSeqPlayNext(s.Sound, 0);
     SoundAddSeqGroup(s.Sound, "SFX\\old.bnk");
     game.Sound.At(s.Sound.Slots[0].Channel).PositionMs = 1234;
     game.Sound.At(s.Sound.Slots[0].Channel).Volume = 55;
-    s.MenuMusicGroup = 1;
-    s.MusicGroup = 0;
+    s.MenuMusicGroup = 0;
+    s.MusicGroup = 1;
     s.ObjectMaterials.BitmapEntries[0].ScrollSpeedX = 5000;
     s.PlayerMaterials.BitmapEntries[1].FadeSpeedA = -100;
     CameraFollow(s, -1);
 }
 
 Stream Saved(SaveGameRecord& game) { return SaveBuildGame(*game, "16.12.2026 17:00:00"); }
+
+// The room with an intro for a start function: the save picture, then control off, a wait of a
+// second and control on again.
+SceneFile SaveTestIntro()
+{
+    SceneFile intro = SaveTestRoom();
+    intro.Title = "intro";
+    intro.Functions[0] = ScriptFunction("start", {
+                                                     ScriptCommand(49, {0}, {"room.vkp"}),
+                                                     ScriptCommand(48, {}, {"room.bnk"}),
+                                                     ScriptCommand(1, {}, {"hero"}),
+                                                     ScriptCommand(12, {3}),
+                                                     ScriptCommand(23, {0}),
+                                                     ScriptCommand(15, {1000}),
+                                                     ScriptCommand(23, {1}),
+                                                 });
+    return intro;
+}
+
+// A key pressed for one game tick.
+void PressForATick(SaveGameRecord& game, int32_t key)
+{
+    InputKeyEvent(game.Input, key, true);
+    SceneTick(*game, 0.05f);
+    InputKeyEvent(game.Input, key, false);
+}
+
+// Game ticks until a fade in has ended and the game itself runs.
+void TickUntilPlaying(SaveGameRecord& game)
+{
+    for (int i = 0; i < 100 && (game->FadeTime >= 0 || game->SwitchDelay >= 0); ++i)
+        SceneTick(*game, 0.05f);
+}
+
+void WriteStringAt(std::vector<uint8_t>& b, size_t at, std::string_view text)
+{
+    b[at] = uint8_t(text.size());
+    std::copy(text.begin(), text.end(), b.begin() + long(at) + 1);
+}
+
+// The offset of the global-function count in a save of the room or the intro.
+constexpr size_t kGlobalsAt = kBody + 3 * kObjectBlock + 23 + 2 + 180 + 8;
 
 int32_t Int32At(const std::vector<uint8_t>& b, size_t at) { return Stream(std::vector<uint8_t>(b.begin() + long(at), b.begin() + long(at) + 4)).ReadInt32(); }
 float FloatAt(const std::vector<uint8_t>& b, size_t at) { return std::bit_cast<float>(Int32At(b, at)); }
@@ -113,19 +158,22 @@ TEST(SaveFile, FieldsStandAtTheirOffsets)
     EXPECT_EQ(StringAt(b, 208), "");
     EXPECT_EQ(StringAt(b, 329), "room.zel");
 
-    // Block 1: the door is object 1.
+    // Block 1: the door is object 1, every field at its place with a value of its own.
     const size_t door = kBody + kObjectBlock;
-    EXPECT_EQ(FloatAt(b, door), 7);
-    EXPECT_EQ(FloatAt(b, door + 4), 520);
-    EXPECT_EQ(FloatAt(b, door + 8), 360);
-    EXPECT_EQ(FloatAt(b, door + 80), 1.5f);
+    const std::pair<size_t, float> doorFloats[] = {
+        {0, 7},    {4, 520},  {8, 360},  {223, 0.04f}, {227, 0.25f}, {231, 10}, {235, 20}, {241, 1},
+        {245, 2},  {249, 3},  {253, 4},  {257, 30},    {261, 90},    {265, 45}, {269, 77},
+    };
+    for (const auto& [at, value] : doorFloats)
+        EXPECT_EQ(FloatAt(b, door + at), value) << "door +" << at;
+    for (size_t k = 3; k < 30; ++k)
+        EXPECT_EQ(FloatAt(b, door + 4 * k), 100.5f + float(k)) << "P" << k;
     EXPECT_EQ(StringAt(b, door + 120), "door_b");
     EXPECT_EQ(b[door + 171], 1);                  // Animating
     EXPECT_EQ(StringAt(b, door + 172), "door_a"); // NextMaterial
-    EXPECT_EQ(FloatAt(b, door + 231), 10);        // TargetX
-    EXPECT_EQ(FloatAt(b, door + 241), 1);         // BoundsMinX
-    EXPECT_EQ(FloatAt(b, door + 257), 30);        // VelocitySpeed
-    EXPECT_EQ(FloatAt(b, door + 269), 77);        // Radius
+    EXPECT_EQ(b[door + 239], 1);                  // Moving
+    EXPECT_EQ(b[door + 240], 1);                  // BoundsOn
+    EXPECT_EQ(b[door + 273], 1);                  // Visible
     EXPECT_EQ(b[kBody + 2 * kObjectBlock + 273], 0); // the lamp is hidden
     EXPECT_EQ(StringAt(b, kBody + 120), "p_walk");
 
@@ -208,15 +256,21 @@ TEST(SaveFile, FieldsStandAtTheirOffsets)
     EXPECT_EQ(Int32At(b, slots), 1);
     EXPECT_EQ(Int32At(b, slots + 4), 1234);
     EXPECT_EQ(Int32At(b, slots + 16), 55);
+    EXPECT_EQ(FloatAt(b, slots + 39 + 24), 150); // the positional sound's X, Y and radius
+    EXPECT_EQ(FloatAt(b, slots + 39 + 28), 250);
+    EXPECT_EQ(FloatAt(b, slots + 39 + 32), 90);
+    EXPECT_EQ(b[slots + 39 + 36], 1);
     const size_t music = slots + 8 * 39;
-    EXPECT_EQ(Int32At(b, music), 1);
-    EXPECT_EQ(Int32At(b, music + 4), 0);
+    EXPECT_EQ(Int32At(b, music), 0);
+    EXPECT_EQ(Int32At(b, music + 4), 1);
     EXPECT_EQ(Int32At(b, music + 8), 5000);
     EXPECT_EQ(Int32At(b, music + 8 + 3 * 24 + 24 + 20), -100);
     EXPECT_EQ(b.size(), music + 8 + 5 * 24);
 }
 
-// A fresh game restored from the save writes the same bytes again: every block came back.
+// A game running in the room is restored from a save of another moment there: every block comes
+// back (the restored game writes the same bytes again), and what the player sees and hears is the
+// saved game's, not what ran before.
 TEST(SaveRestore, EveryBlockComesBack)
 {
     SaveGameFolder f;
@@ -224,17 +278,24 @@ TEST(SaveRestore, EveryBlockComesBack)
     PlayInRoom(*played);
     const std::vector<uint8_t> bytes = Saved(*played).TakeBytes();
 
-    SaveGameRecord fresh;
+    auto running = f.InRoom();
+    TzelScene& s = **running;
+    InventoryAddItem(s.Inventory, 8);
+    InventoryRefresh(s.Inventory);
+    CloseUpAdd(s);
+    CloseUpAdd(s);
+    s.GameLayers[1].Root->Visible = false;
+    MusicSelectGroup(s.Sound.Music, 0);
+
     Stream file{std::vector<uint8_t>(bytes)};
-    ASSERT_TRUE(SaveRestoreFromStream(*fresh, file, "x.save")) << fresh->ErrorMessage;
-    EXPECT_TRUE(fresh->ErrorMessage.empty());
+    ASSERT_TRUE(SaveRestoreFromStream(s, file, "x.save")) << s.ErrorMessage;
+    EXPECT_TRUE(s.ErrorMessage.empty());
     // All but the picture number, which the restored start function set (it saw Loaded).
-    const std::vector<uint8_t> again = Saved(fresh).TakeBytes();
+    const std::vector<uint8_t> again = Saved(*running).TakeBytes();
     ASSERT_EQ(again.size(), bytes.size());
     const auto [mine, theirs] = std::mismatch(again.begin() + 4, again.end(), bytes.begin() + 4);
     EXPECT_EQ(mine - again.begin(), long(again.size())) << "first difference at this offset";
 
-    const TzelScene& s = *fresh;
     EXPECT_EQ(s.SceneName.Str(), "room.zel");
     EXPECT_TRUE(s.Loaded);
     EXPECT_EQ(s.SavePicture, 7); // the start function's, which saw Loaded
@@ -245,15 +306,31 @@ TEST(SaveRestore, EveryBlockComesBack)
     EXPECT_FALSE(s.Cursor->Visible);
     EXPECT_TRUE(s.ControlOn);
     EXPECT_EQ(s.FadeTime, 1);
+    EXPECT_TRUE(s.GameLayers[1].Root->Visible);
+    // The strip shows the saved items.
+    const int32_t items[] = {3, 5, 9};
+    for (int32_t k = 0; k < kInventorySlots; ++k) {
+        const TSceneNode& slot = *s.Inventory.SlotSprites[size_t(k)];
+        ASSERT_EQ(slot.Visible, k < 3) << "slot " << k;
+        if (k < 3) {
+            EXPECT_EQ(slot.MaterialName, InventoryItemMaterialName(s.Inventory, items[k]));
+        }
+    }
     EXPECT_EQ(s.Inventory.Buttons[1].Name, "def");
+    // Only the saved view: those of the running game are gone.
     ASSERT_EQ(s.CloseUps.size(), 1u);
     EXPECT_EQ(s.CloseUps[0].Sprites[0]->MaterialName, "lamp");
     EXPECT_FALSE(CloseUpShown(s.CloseUps[0]));
-    // The slot plays again where it stood, at its volume.
-    const auto& channel = fresh.Sound.At(s.Sound.Slots[0].Channel);
+    // The location's music of the save plays.
+    EXPECT_EQ(s.Sound.Music.CurrentGroup, 1);
+    // The slot plays again where it stood, at its volume; the positional sound at its place.
+    const auto& channel = running->Sound.At(s.Sound.Slots[0].Channel);
     EXPECT_EQ(channel.PositionMs, 1234);
     EXPECT_EQ(channel.Volume, 55);
     EXPECT_TRUE(channel.Loop);
+    EXPECT_TRUE(s.Sound.Slots[1].Positional);
+    EXPECT_EQ(s.Sound.Slots[1].X, 150);
+    EXPECT_EQ(s.Sound.Slots[1].Y, 250);
 }
 
 TEST(SaveRestore, CursorVisibilityStoredOutsideAndInsideTheMenu)
@@ -301,7 +378,7 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndAPlayableGame)
     auto played = f.InRoom();
     PlayInRoom(*played);
     const std::vector<uint8_t> good = Saved(*played).TakeBytes();
-    const size_t globals = kBody + 3 * kObjectBlock + 23 + 2 + 180 + 8;
+    const size_t globals = kGlobalsAt;
     const size_t items = globals + 4 + 35 + 195 + 160 + 4 + 29 + 56 + 4 + 2 * 153 + 4 + 4 + 342 + 4096;
 
     enum Outcome { Refused, SceneOnly };
@@ -346,7 +423,152 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndAPlayableGame)
             EXPECT_EQ(s.SavePicture, 7);
             EXPECT_EQ(s.Objects[1].Props[kPropX], 500);
             EXPECT_EQ(s.FadeTime, 1);
+            EXPECT_TRUE(s.ControlOn);
         }
+    }
+}
+
+// A save of the intro, damaged, loaded with F3: after the error box the player is in the intro with
+// control, as after a good restore, although the intro took control away before its wait; the
+// menu, F2 and F3 work.
+TEST(SaveRestore, ARefusedRestoreLeavesThePlayerInControlOfTheSavedScene)
+{
+    SaveGameFolder f;
+    f.Folder.Write("SCENE/intro.zel", SceneFileWrite(SaveTestIntro()));
+    SceneFile hall = SaveTestRoom(); // without the lamp
+    hall.Objects.pop_back();
+    f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
+    SaveGameRecord played;
+    SceneLoad(*played, "intro.zel");
+    ASSERT_FALSE(played->ControlOn);
+    const std::vector<uint8_t> good = Saved(played).TakeBytes();
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* scene;
+    } cases[] = {
+        {"cut at 450", [](auto& b) { b.resize(450); }, "intro.zel"},
+        {"cut at 1000", [](auto& b) { b.resize(1000); }, "intro.zel"},
+        {"a count of 0x7fffffff",
+         [](auto& b) {
+             const uint8_t huge[] = {0xff, 0xff, 0xff, 0x7f};
+             std::copy(std::begin(huge), std::end(huge), b.begin() + long(kGlobalsAt));
+         },
+         "intro.zel"},
+        {"50 MB appended", [](auto& b) { b.resize(b.size() + (50u << 20), 0xab); }, "intro.zel"},
+        {"another scene's name", [](auto& b) { WriteStringAt(b, 329, "hall.zel"); }, "hall.zel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = good;
+        c.damage(bytes);
+        f.Folder.Write("save/quick.save", bytes);
+        auto game = f.InRoom();
+        TzelScene& s = **game;
+        MenuPageInit(s.Menu, *s.MenuRoot);
+        TickUntilPlaying(*game);
+
+        PressForATick(*game, VK_F3);
+        EXPECT_NE(s.ErrorMessage.find("quick.save"), std::string::npos) << s.ErrorMessage;
+        EXPECT_EQ(s.SceneName.Str(), c.scene);
+        EXPECT_TRUE(s.ControlOn);
+        s.ErrorMessage.clear();
+        TickUntilPlaying(*game);
+        EXPECT_TRUE(s.ControlOn);
+
+        std::filesystem::remove(f.Folder.Path / "save/quick.save");
+        PressForATick(*game, VK_F2);
+        ASSERT_TRUE(f.Folder.Exists("save/quick.save"));
+        PressForATick(*game, VK_F3);
+        EXPECT_TRUE(s.ErrorMessage.empty()) << s.ErrorMessage;
+        EXPECT_TRUE(s.Loaded);
+        TickUntilPlaying(*game);
+        EXPECT_TRUE(s.ControlOn);
+
+        PressForATick(*game, VK_ESCAPE);
+        SceneTick(s, 0.05f); // the release acts in the tick after it
+        SceneTick(s, 0.05f);
+        EXPECT_TRUE(s.MenuShown);
+    }
+}
+
+// A save naming the load scene would restore itself for ever: it is refused before anything
+// changes. A scene whose start function restores (command 34) restores nothing while a restore is
+// running.
+TEST(SaveRestore, ARestoreNeverStartsAnother)
+{
+    SaveGameFolder f;
+    auto played = f.InRoom();
+    std::vector<uint8_t> bytes = Saved(*played).TakeBytes();
+    WriteStringAt(bytes, 329, "loadgame.zel");
+    f.Folder.Write("save/quick.save", bytes);
+    auto game = f.InRoom();
+    game->Scene->Vars[17] = 5;
+    InputKeyEvent(game->Input, VK_F3, true);
+    InputHandleSystemKeys(**game);
+    EXPECT_NE(game->Scene->ErrorMessage.find("\"save\\quick.save\": it names the load scene"), std::string::npos)
+        << game->Scene->ErrorMessage;
+    EXPECT_EQ(game->Scene->SceneName.Str(), "room.zel");
+    EXPECT_EQ(game->Scene->Vars[17], 5);
+    Stream file(bytes);
+    EXPECT_FALSE(SaveRestoreFromStream(**game, file, "quick.save"));
+    EXPECT_EQ(game->Scene->SceneName.Str(), "room.zel");
+
+    SceneFile again = SaveTestRoom();
+    again.Functions[0].Commands.push_back(ScriptCommand(34));
+    f.Folder.Write("SCENE/again.zel", SceneFileWrite(again));
+    SaveGameRecord inAgain;
+    SceneLoad(*inAgain, "again.zel");
+    ASSERT_TRUE(SaveWriteGame(*inAgain, "slot01.save"));
+    SaveGameRecord fresh;
+    EXPECT_TRUE(SaveLoadThroughLoadScene(*fresh, "slot01.save"));
+    EXPECT_TRUE(fresh->ErrorMessage.empty()) << fresh->ErrorMessage;
+    EXPECT_EQ(fresh->SceneName.Str(), "again.zel");
+    EXPECT_TRUE(fresh->Loaded);
+    EXPECT_FALSE(fresh->Restoring);
+}
+
+// The pack animation speeds end the file without a count: a save made with fewer or more entries
+// in a pack than it has now is restored, the speeds applied where both have an entry.
+TEST(SaveRestore, TheLastBlockIsReadAsFarAsTheSaveAndThePacksGo)
+{
+    SaveGameFolder f;
+    f.Folder.Write("GFX/menu.vkp", SaveTestPack({{"m_bgr", ""}, {"m_but_01", ""}}));
+    auto played = f.InRoom();
+    PlayInRoom(*played);
+    const std::vector<uint8_t> withoutMenu = Saved(*played).TakeBytes(); // before the menu pack was loaded
+    PackReplace(played->Scene->Menu.Pack, played->Scene->Menu.Library, "GFX\\menu.vkp");
+    played->Scene->Menu.Pack.BitmapEntries[0].ScrollSpeedY = 700;
+    played->Scene->Menu.Pack.BitmapEntries[1].ScrollSpeedY = 800;
+    const std::vector<uint8_t> withMenu = Saved(*played).TakeBytes();
+    ASSERT_EQ(withMenu.size(), withoutMenu.size() + 2 * 24);
+
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        size_t menuEntries;
+        std::vector<int32_t> speeds; // of the menu entries after the restore
+    } cases[] = {
+        {"shorter: the menu pack loaded since", withoutMenu, 2, {-1, -1}},
+        {"as long", withMenu, 2, {700, 800}},
+        {"longer: the menu pack lost a picture since", withMenu, 1, {700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameRecord game;
+        TzelScene& s = *game;
+        PackReplace(s.Menu.Pack, s.Menu.Library, "GFX\\menu.vkp");
+        s.Menu.Pack.BitmapEntries.resize(c.menuEntries);
+        for (TzelPackEntry& entry : s.Menu.Pack.BitmapEntries)
+            entry.ScrollSpeedY = -1;
+        Stream file{std::vector<uint8_t>(c.bytes)};
+        ASSERT_TRUE(SaveRestoreFromStream(s, file, "x.save")) << s.ErrorMessage;
+        EXPECT_EQ(s.Vars[17], 99);
+        EXPECT_EQ(s.ObjectMaterials.BitmapEntries[0].ScrollSpeedX, 5000);
+        EXPECT_EQ(s.PlayerMaterials.BitmapEntries[1].FadeSpeedA, -100);
+        for (size_t k = 0; k < c.speeds.size(); ++k)
+            EXPECT_EQ(s.Menu.Pack.BitmapEntries[k].ScrollSpeedY, c.speeds[k]) << k;
     }
 }
 
@@ -407,7 +629,7 @@ TEST(SaveWrite, AKilledWriterNeverLeavesAHalfWrittenFile)
         ::waitpid(child, &status, 0);
         const std::vector<uint8_t> bytes = f.Read("save/quick.save");
         ASSERT_EQ(bytes.size(), size) << "round " << round;
-        ASSERT_TRUE(SaveCanLoad(**game, "quick.save")) << "round " << round;
+        ASSERT_EQ(SaveLoadRefusal(**game, "quick.save"), "") << "round " << round;
     }
 }
 
@@ -443,8 +665,9 @@ TEST(SaveKeys, F3LoadsTheQuickSaveThroughTheLoadScene)
               std::vector<uint8_t>(bytes.begin() + kBody, bytes.end()));
 }
 
-// F3 with no quick save, a cut one or one naming a scene that is gone leaves the game as it is.
-TEST(SaveKeys, F3WithoutALoadableQuickSaveDoesNothing)
+// F3 with no quick save, a cut one or one naming a scene that is gone leaves the game as it is; the
+// box says why a quick save that exists cannot be loaded.
+TEST(SaveKeys, F3WithoutALoadableQuickSaveKeepsTheGame)
 {
     SaveGameFolder f;
     auto played = f.InRoom();
@@ -452,21 +675,31 @@ TEST(SaveKeys, F3WithoutALoadableQuickSaveDoesNothing)
     std::vector<uint8_t> good = f.Read("save/quick.save");
     std::vector<uint8_t> otherScene = good;
     otherScene[329 + 1] = 'X';
-    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
-        {"no file", {}},
-        {"short", std::vector<uint8_t>(good.begin(), good.begin() + kBody - 1)},
-        {"scene gone", otherScene},
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* error; // empty: no box
+    } cases[] = {
+        {"no file", {}, ""},
+        {"short", std::vector<uint8_t>(good.begin(), good.begin() + kBody - 1),
+         "\"save\\quick.save\": the file is shorter than its header"},
+        {"scene gone", otherScene, "\"save\\quick.save\": the scene it names does not exist"},
     };
-    for (const auto& [what, bytes] : cases) {
-        SCOPED_TRACE(what);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::filesystem::remove(f.Folder.Path / "save/quick.save");
-        if (!bytes.empty())
-            f.Folder.Write("save/quick.save", bytes);
+        if (!c.bytes.empty())
+            f.Folder.Write("save/quick.save", c.bytes);
         auto game = f.InRoom();
         TzelScene& s = **game;
         s.Vars[17] = 5;
         InputKeyEvent(game->Input, VK_F3, true);
         InputHandleSystemKeys(s);
+        if (*c.error == 0) {
+            EXPECT_EQ(s.ErrorMessage, "");
+        } else {
+            EXPECT_NE(s.ErrorMessage.find(c.error), std::string::npos) << s.ErrorMessage;
+        }
         EXPECT_EQ(s.SceneName.Str(), "room.zel");
         EXPECT_EQ(s.Objects.size(), 3u);
         EXPECT_EQ(s.Vars[17], 5);
@@ -498,9 +731,12 @@ TEST(SaveSlots, ScanReadsPicturesAndCaptionsAndTakesMissingOrShortFilesAsEmpty)
 {
     SaveGameFolder f;
     auto game = f.InRoom();
-    Stream withCaption;
-    withCaption.WriteInt32(5);
+    Stream withCaption; // picture 1, the first of a filled slot
+    withCaption.WriteInt32(1);
     withCaption.WriteString<50>("12.01.2026 10:00:00");
+    Stream lastSlot;
+    lastSlot.WriteInt32(6);
+    lastSlot.WriteString<50>("13.01.2026 11:00:00");
     Stream zeroPicture;
     zeroPicture.WriteInt32(0);
     zeroPicture.WriteString<50>("not read");
@@ -514,11 +750,12 @@ TEST(SaveSlots, ScanReadsPicturesAndCaptionsAndTakesMissingOrShortFilesAsEmpty)
     f.Folder.Write("save/slot03.save", std::vector<uint8_t>{9, 0});
     f.Folder.Write("save/slot04.save", longCaption.Bytes());
     f.Folder.Write("save/slot05.save", std::vector<uint8_t>{4, 0, 0, 0, 3}); // picture, caption cut
-    // slot06 .. slot12 are missing.
+    f.Folder.Write("save/slot12.save", lastSlot.Bytes());
+    // slot06 .. slot11 are missing.
     TzelScene& s = **game;
     s.SlotCaption[6] = "stale";
     SaveScanSlots(s);
-    const int32_t pictures[12] = {5, 0, 0, 2, 4, 0, 0, 0, 0, 0, 0, 0};
+    const int32_t pictures[12] = {1, 0, 0, 2, 4, 0, 0, 0, 0, 0, 0, 6};
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(s.SlotPicture[size_t(k)], pictures[k]) << k;
     EXPECT_EQ(s.SlotCaption[0], "12.01.2026 10:00:00");
@@ -526,6 +763,7 @@ TEST(SaveSlots, ScanReadsPicturesAndCaptionsAndTakesMissingOrShortFilesAsEmpty)
     EXPECT_EQ(s.SlotCaption[3].Str(), std::string(50, 'a'));
     EXPECT_EQ(s.SlotCaption[4], "");
     EXPECT_EQ(s.SlotCaption[6], "");
+    EXPECT_EQ(s.SlotCaption[11], "13.01.2026 11:00:00");
 }
 
 TEST(SaveSlots, Names)

@@ -7,6 +7,8 @@
 #include "save.h"
 #include "script.h"
 
+#include "../../platform/files.h"
+
 namespace {
 
 bool KeyDown(TzelScene& scene, int32_t key)
@@ -90,7 +92,8 @@ void InputHandleSystemKeys(TzelScene& scene)
     }
     if (KeyDown(scene, VK_F2))
         SaveWriteGame(scene, kQuickSaveName);
-    // Without a quick save that can be loaded the key does nothing: the running game stays.
-    if (KeyDown(scene, VK_F3))
+    // Without a quick save the key does nothing; one that cannot be loaded is refused with the
+    // reason, and the running game stays.
+    if (KeyDown(scene, VK_F3) && GameFileExists(SavePath(kQuickSaveName)))
         SaveLoadThroughLoadScene(scene, kQuickSaveName);
 }

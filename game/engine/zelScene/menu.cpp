@@ -186,13 +186,14 @@ int32_t SlotPageInput(TzelScene& scene, bool emptyToo)
     return SlotUnderMouse(scene, emptyToo);
 }
 
+// The slot is checked before the menu closes: a slot the scan showed as filled that cannot be
+// loaded keeps the menu open on this page with the reason in the error box, rather than leaving
+// the player in a scene the menu was covering (from a title menu, one Esc cannot leave).
 void LoadPageInput(TzelScene& scene)
 {
     const int32_t k = SlotPageInput(scene, false);
-    if (k < 0)
-        return;
-    MenuClose(scene);
-    SaveLoadThroughLoadScene(scene, SaveSlotFileName(scene, k + 1));
+    if (k >= 0)
+        SaveLoadThroughLoadScene(scene, SaveSlotFileName(scene, k + 1));
 }
 
 // Saving asks nothing before writing over a slot.

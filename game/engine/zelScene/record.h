@@ -186,6 +186,9 @@ struct TzelScene {
     std::array<ShortString<50>, 12> SlotCaption{};
     bool Loaded = false;
     std::string LoadFileName;
+    // Set while a restore runs the saved scene's start function and reads the save, so that a
+    // restore that would start another (command 34 in that function) does nothing.
+    bool Restoring = false;
     int32_t MenuMusicGroup = -1;
     int32_t SavePicture = 0;
     std::string SkipScene;

@@ -2,6 +2,7 @@
 
 #include "camera.h"
 #include "files.h"
+#include "menu.h"
 #include "record.h"
 #include "script.h"
 #include "timers.h"
@@ -300,11 +301,36 @@ void SyncSound(Io& io, TzelScene& scene)
     io.Int32(scene.MusicGroup);
 }
 
+// Block 18, the animation speeds of the four packs, ends the file and has no count of its own. A
+// pack may have gained or lost pictures since the save was made (the menu pack is loaded by a
+// script, so a save made before that holds none of its entries), and a few speeds are not worth
+// refusing a whole game for: the speeds are applied as far as both the file and the live packs have
+// entries. The block must still be whole entries, and no more of them than a pack could hold.
+constexpr size_t kMaxStoredPackEntries = 65536;
+
 template <class Io>
-void SyncPackAnimation(Io& io, TzelMatLib& pack)
+void SyncPackAnimations(Io& io, TzelScene& scene)
 {
-    io.Block([&](Stream& out) { PackSaveAnimation(pack, out); }, [&](Stream& in) { PackLoadAnimation(pack, in); },
-             [&](Stream& in) { in.Skip(kEntryAnimationBytes * pack.BitmapEntries.size()); });
+    TzelMatLib* const packs[] = {&scene.ObjectMaterials, &scene.PlayerMaterials, &scene.InterfaceMaterials,
+                                 &scene.Menu.Pack};
+    io.Block(
+        [&](Stream& out) {
+            for (const TzelMatLib* pack : packs)
+                PackSaveAnimation(*pack, out);
+        },
+        [&](Stream& in) {
+            for (TzelMatLib* pack : packs)
+                for (TzelPackEntry& entry : pack->BitmapEntries)
+                    if (in.Remaining() >= kEntryAnimationBytes)
+                        PackReadEntryAnimation(entry, in);
+            in.Skip(in.Remaining());
+        },
+        [](Stream& in) {
+            const size_t bytes = in.Remaining();
+            if (bytes % kEntryAnimationBytes != 0 || bytes / kEntryAnimationBytes > kMaxStoredPackEntries)
+                throw ReadError("the pack animation block is not a whole number of entries");
+            in.Skip(bytes);
+        });
 }
 
 // Blocks 1 to 18, everything after the header. The object, click-area and sequence blocks carry no
@@ -344,15 +370,12 @@ void SyncBody(Io& io, TzelScene& scene)
         io.Int32(binding.State);
     }
     SyncSound(io, scene);
-    SyncPackAnimation(io, scene.ObjectMaterials);
-    SyncPackAnimation(io, scene.PlayerMaterials);
-    SyncPackAnimation(io, scene.InterfaceMaterials);
-    SyncPackAnimation(io, scene.Menu.Pack);
+    SyncPackAnimations(io, scene);
 }
 
-std::string LoadFailure(std::string_view name, const char* why)
+std::string LoadFailure(std::string_view name, std::string_view why)
 {
-    return "Cannot load the saved game \"" + SavePath(name) + "\": " + why;
+    return "Cannot load the saved game \"" + SavePath(name) + "\": " + std::string(why);
 }
 
 // The caption of a new save: the local date and time.
@@ -385,6 +408,9 @@ bool StoredFileUsable(std::string_view stored, std::string_view live, std::strin
 // Why the header cannot be loaded, or null when it can.
 const char* HeaderRefusal(const TzelScene& scene, const TSaveHeader& h)
 {
+    // The load scene's start function restores the game: restoring into it would restore again.
+    if (h.Scene.View() == kLoadSceneName)
+        return "it names the load scene";
     if (h.Scene.Empty() || !GameFileExists("SCENE\\" + h.Scene.Str()))
         return "the scene it names does not exist";
     if (!StoredFileUsable(h.PersonPack.View(), scene.PlayerMaterials.FileName.View(), h.PersonPack.View()) ||
@@ -395,6 +421,26 @@ const char* HeaderRefusal(const TzelScene& scene, const TSaveHeader& h)
     return nullptr;
 }
 
+// The header of a save read from its start, or why the save cannot be loaded.
+struct TCheckedHeader {
+    TSaveHeader Header;
+    std::string Refusal;
+};
+
+TCheckedHeader CheckHeader(const TzelScene& scene, Stream& file, std::string_view name)
+{
+    TCheckedHeader checked;
+    try {
+        checked.Header = ReadHeader(file);
+    } catch (const ReadError&) {
+        checked.Refusal = LoadFailure(name, "the file is shorter than its header");
+        return checked;
+    }
+    if (const char* why = HeaderRefusal(scene, checked.Header))
+        checked.Refusal = LoadFailure(name, why);
+    return checked;
+}
+
 void ReloadPackIfChanged(TzelMatLib& pack, TGLMaterialLibrary* library, const ShortString<50>& stored)
 {
     if (stored.Empty() || stored.View() == pack.FileName.View())
@@ -403,7 +449,10 @@ void ReloadPackIfChanged(TzelMatLib& pack, TGLMaterialLibrary* library, const Sh
 }
 
 // The end of every restore that reached the saved scene: the camera jumps, the restored time of
-// day is applied, the scene fades in from black and the location music plays.
+// day is applied, the scene fades in from black, the location music plays and the player has
+// control. Control comes back also when the save was refused after its scene was entered: the
+// start function may have taken it away before a wait, and the rest of that function never runs
+// after a restore (the load scene's run ends it), so nothing else would give it back.
 void FinishRestore(TzelScene& scene, bool applied)
 {
     CameraFollow(scene, -1);
@@ -416,10 +465,8 @@ void FinishRestore(TzelScene& scene, bool applied)
         scene.FadeSprite->Visible = true;
     if (scene.Library3 != nullptr && !scene.Library3->Materials.empty())
         scene.Library3->Materials[0].Diffuse.A = 1;
-    if (applied) {
-        scene.ControlOnSaved = true;
-        scene.ControlOn = true;
-    }
+    scene.ControlOnSaved = true;
+    scene.ControlOn = true;
     MusicSelectGroup(scene.Sound.Music, scene.MusicGroup);
     if (scene.GameLayers[1].Root != nullptr)
         scene.GameLayers[1].Root->Visible = true;
@@ -471,19 +518,16 @@ bool SaveRestoreGame(TzelScene& scene, std::string_view name)
     return SaveRestoreFromStream(scene, file, name);
 }
 
-bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name)
+namespace {
+
+bool RestoreFromStream(TzelScene& scene, Stream& file, std::string_view name)
 {
-    TSaveHeader header;
-    try {
-        header = ReadHeader(file);
-    } catch (const ReadError&) {
-        SceneReportError(scene, LoadFailure(name, "the file is shorter than its header"));
+    const TCheckedHeader checked = CheckHeader(scene, file, name);
+    if (!checked.Refusal.empty()) {
+        SceneReportError(scene, checked.Refusal);
         return false;
     }
-    if (const char* why = HeaderRefusal(scene, header)) {
-        SceneReportError(scene, LoadFailure(name, why));
-        return false;
-    }
+    const TSaveHeader& header = checked.Header;
 
     // From here on the running game gives way to the saved one.
     try {
@@ -511,8 +555,6 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
     try {
         TSaveChecker checker(file);
         SyncBody(checker, scene);
-        if (file.Remaining() != 0)
-            throw ReadError("bytes are left over after the last block");
     } catch (const std::exception&) {
         SceneReportError(scene, LoadFailure(name, "it is damaged or does not fit its scene"));
         FinishRestore(scene, false);
@@ -530,22 +572,39 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
     return applied;
 }
 
-bool SaveCanLoad(const TzelScene& scene, std::string_view name)
+} // namespace
+
+bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name)
+{
+    if (scene.Restoring)
+        return false;
+    scene.Restoring = true;
+    const bool restored = RestoreFromStream(scene, file, name);
+    scene.Restoring = false;
+    return restored;
+}
+
+std::string SaveLoadRefusal(const TzelScene& scene, std::string_view name)
 {
     if (!GameFileExists("SCENE\\" + std::string(kLoadSceneName)))
-        return false;
+        return LoadFailure(name, "the load scene \"SCENE\\" + std::string(kLoadSceneName) + "\" is missing");
+    Stream file;
     try {
-        Stream file = GameFileRead(SavePath(name));
-        return HeaderRefusal(scene, ReadHeader(file)) == nullptr;
-    } catch (const std::exception&) {
-        return false;
+        file = GameFileRead(SavePath(name));
+    } catch (const std::exception& e) {
+        return LoadFailure(name, e.what());
     }
+    return CheckHeader(scene, file, name).Refusal;
 }
 
 bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name)
 {
-    if (!SaveCanLoad(scene, name))
+    if (const std::string why = SaveLoadRefusal(scene, name); !why.empty()) {
+        SceneReportError(scene, why);
         return false;
+    }
+    if (scene.MenuShown)
+        MenuClose(scene);
     scene.LoadFileName = std::string(name);
     SceneClear(scene);
     SceneResetState(scene);

@@ -9,9 +9,11 @@
 //   is damaged or does not fit the scene it names, ends in the scene's ErrorMessage (the shell shows
 //   it in its error box after the tick) and the game goes on: a failed write leaves the previous file
 //   as it was, a refused load changes nothing, and a save found damaged after its scene was opened
-//   leaves that scene as its start function made it.
-// - SaveLoadThroughLoadScene refuses a file that cannot be loaded silently (F3 without a quick save
-//   does nothing); a caller that wants the player told says so itself.
+//   leaves that scene as its start function made it, with control given to the player.
+// - SaveLoadThroughLoadScene checks the file before anything changes: one that cannot be loaded is
+//   refused with ErrorMessage naming it and why, and the running game (an open menu included)
+//   stays as it was. F3 without any quick save does not ask.
+// - A restore never starts another: command 34 while a restore runs does nothing.
 // - A missing slot file, or one shorter than four bytes, reads as picture 0: an empty slot.
 // - Saving never changes the running game (beyond the current bank's remembered sequence group).
 #pragma once
@@ -37,19 +39,23 @@ Stream SaveBuildGame(TzelScene& scene, std::string_view caption);
 // old one. False (with ErrorMessage set) when the file could not be written.
 bool SaveWriteGame(TzelScene& scene, std::string_view name);
 
-// Restores the game from "save\" + name. A file that cannot be read, is shorter than its header or
-// names a scene, pack or bank that does not exist is refused before anything changes. True when
-// every block was applied.
+// Restores the game from "save\" + name. A file that cannot be read, is shorter than its header,
+// names the load scene or a scene, pack or bank that does not exist is refused before anything
+// changes. A save refused after its scene was entered leaves that scene playable, with control
+// given to the player. True when every block was applied; false, doing nothing, while another
+// restore runs.
 bool SaveRestoreGame(TzelScene& scene, std::string_view name);
 // The same from bytes already in memory (name is only for the messages).
 bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name);
 
-// True when "save\" + name can be loaded: the file opens, holds the whole header and the scene it
-// names exists, as do the packs and the bank it would load.
-bool SaveCanLoad(const TzelScene& scene, std::string_view name);
-// Loading through the load scene (F3 and the menu's load page): LoadFileName := name, the running
-// scene is cleared and "loadgame.zel" entered, whose start function restores the save. When
-// SaveCanLoad refuses the file, nothing at all changes and the result is false.
+// Why "save\" + name cannot be loaded through the load scene, as the error text naming the file;
+// empty when it can: the load scene exists, the file opens, holds the whole header and names a
+// scene other than the load scene that exists, as do the packs and the bank it would load.
+std::string SaveLoadRefusal(const TzelScene& scene, std::string_view name);
+// Loading through the load scene (F3 and the menu's load page): an open menu closes,
+// LoadFileName := name, the running scene is cleared and "loadgame.zel" entered, whose start
+// function restores the save. When SaveLoadRefusal refuses the file, its text goes to ErrorMessage,
+// nothing else changes and the result is false.
 bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name);
 
 // Refreshes SlotPicture and SlotCaption from the twelve slot files; an empty slot (picture below
