@@ -473,6 +473,7 @@ TEST(SaveRestore, ARefusedRestoreLeavesThePlayerInControlOfTheSavedScene)
         EXPECT_NE(s.ErrorMessage.find("quick.save"), std::string::npos) << s.ErrorMessage;
         EXPECT_EQ(s.SceneName.Str(), c.scene);
         EXPECT_TRUE(s.ControlOn);
+        EXPECT_EQ(s.SuspendedFunction, -1); // the load scene's run ended the intro at its wait
         s.ErrorMessage.clear();
         TickUntilPlaying(*game);
         EXPECT_TRUE(s.ControlOn);
