@@ -52,7 +52,9 @@ void SampleAddOverlayLocationPictures(TVkpFile& pack)
     pack.Tgas.push_back(SamplePicture("sun", sun));
     // The night: a dark blue veil whose strength the time of day sets; at its darkest it lets a
     // good part of the scene through.
-    pack.Tgas.push_back(SamplePicture("night", TSampleCanvas(8, 8, {10, 14, 40, 150})));
+    TVkpEntry night = SamplePicture("night", TSampleCanvas(8, 8, {10, 14, 40, 150}));
+    night.Settings.DiffuseA = 0; // unseen until the time of day sets it
+    pack.Tgas.push_back(night);
 }
 
 void SampleAddOverlayScript(SceneFile& scene)
