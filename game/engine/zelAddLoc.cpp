@@ -164,6 +164,11 @@ int32_t CloseUpFindFunction(const TzelAddLoc& view, std::string_view name)
 
 void CloseUpShow(TzelAddLoc& view)
 {
+    // A press the view saw before it was hidden belongs to that earlier showing: a view hidden by
+    // another view's function on a release is not tested on that tick and would otherwise take the
+    // release for a click of its own when it is shown again.
+    view.ButtonDown = false;
+    view.ButtonWasDown = false;
     if (view.Root != nullptr)
         view.Root->Visible = true;
 }

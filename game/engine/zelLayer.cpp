@@ -24,12 +24,6 @@ bool TakeRole(TzelGameLayer& layer, int32_t index, int32_t& role)
     return true;
 }
 
-bool MainVisible(const TzelGameLayer& layer)
-{
-    const TSceneNode* main = Picture(layer, layer.MainIndex);
-    return main != nullptr && main->Visible;
-}
-
 // The cover fades through the first material of the layer's library, which the interface pack keeps
 // as its black.
 void SetCoverMaterialAlpha(TzelGameLayer& layer, float alpha)
@@ -68,10 +62,13 @@ void SlideStep(TzelGameLayer& layer, float step)
     TSceneNode* main = Picture(layer, layer.MainIndex);
     main->Width = right;
     main->X = right / 2; // the left edge stays at the screen's edge
-    // The texture is cut rather than squeezed: its scale shrinks with the picture.
+    // The texture is cut rather than squeezed: its scale shrinks with the picture. A closed page
+    // gives its material its own step back: marking the page again (a rebuilt frame) reads the step
+    // from the material, and a 0 taken from there would squeeze every later slide to one texel.
     if (layer.Library != nullptr && layer.MainMaterialIndex >= 0 &&
         size_t(layer.MainMaterialIndex) < layer.Library->Materials.size())
-        layer.Library->Materials[size_t(layer.MainMaterialIndex)].TextureScale.X = layer.MainScaleX * layer.Progress;
+        layer.Library->Materials[size_t(layer.MainMaterialIndex)].TextureScale.X =
+            main->Visible ? layer.MainScaleX * layer.Progress : layer.MainScaleX;
     if (TSceneNode* edge = Picture(layer, layer.EdgeIndex))
         edge->X = right;
     if (TSceneNode* cover = Picture(layer, layer.CoverIndex); cover != nullptr && cover->Visible) {
@@ -101,6 +98,12 @@ void CoverStep(TzelGameLayer& layer, float step)
 }
 
 } // namespace
+
+bool LayerMainShown(const TzelGameLayer& layer)
+{
+    const TSceneNode* main = Picture(layer, layer.MainIndex);
+    return main != nullptr && main->Visible;
+}
 
 void LayerInit(TzelGameLayer& layer, TSceneNode& parent, TGLMaterialLibrary* library)
 {
@@ -216,14 +219,14 @@ void LayerUpdate(TzelGameLayer& layer, float dt)
 {
     if (layer.Running) {
         const float step = kLayerSlideSpeed * dt;
-        if (MainVisible(layer))
+        if (LayerMainShown(layer))
             SlideStep(layer, step);
         else
             CoverStep(layer, step);
         LayerUpdateEdgeFrame(layer);
     }
     if (TSceneNode* edge = Picture(layer, layer.EdgeIndex))
-        edge->Visible = layer.Running && MainVisible(layer);
+        edge->Visible = layer.Running && LayerMainShown(layer);
 }
 
 void LayerUpdateEdgeFrame(TzelGameLayer& layer)

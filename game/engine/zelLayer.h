@@ -48,6 +48,8 @@ void LayerSetEdge(TzelGameLayer& layer, int32_t index);
 void LayerSetCover(TzelGameLayer& layer, int32_t index);
 void LayerSetFollowerA(TzelGameLayer& layer, int32_t index);
 void LayerSetFollowerB(TzelGameLayer& layer, int32_t index);
+// The main picture is shown: the page is opening, open or closing.
+bool LayerMainShown(const TzelGameLayer& layer);
 // The starts do nothing on a layer without a main picture.
 void LayerStartOpen(TzelGameLayer& layer);
 void LayerShowOpened(TzelGameLayer& layer);

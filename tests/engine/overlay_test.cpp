@@ -169,3 +169,31 @@ TEST_F(OverlayFixture, TwoShownViewsEachTestTheirOwnClicksAndTheLaterSetsTheCurs
     EXPECT_EQ(s.Vars[1], 11);
     EXPECT_EQ(s.Cursor->MaterialName, "cursor06");
 }
+
+// A view's function that hides both views on a release leaves the later view untested that tick,
+// still remembering the press; shown again later, it must not take that for a click of its own.
+TEST_F(OverlayFixture, ViewHiddenByAnotherViewsFunctionForgetsThePressWhenShownAgain)
+{
+    TzelScene& s = S();
+    AddFunction(s, ScriptFunction("close both", {AddVar(1, 1), ScriptCommand(38, {11, 0}), ScriptCommand(38, {11, 1})}));
+    AddFunction(s, ScriptFunction("b", {AddVar(1, 10)}));
+    for (const char* name : {"close both", "b"}) {
+        Run({6});
+        const int32_t v = s.CloseUpCount() - 1;
+        Run({8, v}, {name});
+        Run({9, v, 400, 300, 50, 50, 2}, {name});
+        Run({10, v});
+    }
+    MouseAt(400, 300);
+    Click();
+    EXPECT_EQ(s.Vars[1], 1);
+    EXPECT_FALSE(CloseUpShown(s.CloseUps[1]));
+
+    Run({10, 1});
+    SceneTick(s, 0.02f);
+    SceneTick(s, 0.02f);
+    EXPECT_EQ(s.Vars[1], 1);
+    // Its own clicks still count.
+    Click();
+    EXPECT_EQ(s.Vars[1], 11);
+}

@@ -78,7 +78,7 @@ TEST_F(SampleOverlays, SunTravelsItsArcAndThePlaylistPlays)
     SceneTickDayTime(s, 0);
     EXPECT_NEAR(s.Objects[size_t(s.SunObject)].Props[kPropX], 400, 0.5);
     EXPECT_NEAR(s.Objects[size_t(s.SunObject)].Props[kPropY], 60, 0.5);
-    EXPECT_EQ(Library1.Materials[size_t(PackFindEntry(s.ObjectMaterials, "court_back"))].Diffuse.R, 1);
+    EXPECT_EQ(Library1.Materials[size_t(PackFindEntry(s.ObjectMaterials, "night"))].Diffuse.A, 1); // the night's veil
 
     EXPECT_EQ(Tracks.Count(), 7);
     EXPECT_TRUE(s.BackMusic.PlaylistOn);

@@ -1,11 +1,12 @@
 // A scene record built as the game shell builds it, on a root of its own, with an interface
-// library whose first material is "absblack".
+// library whose first material is "absblack", followed by any others the test names.
 #pragma once
 
 #include "game/engine/zelScene/record.h"
 
 #include "work_folder.h"
 
+#include <initializer_list>
 #include <memory>
 
 struct SceneFixture {
@@ -15,9 +16,11 @@ struct SceneFixture {
     TInputState Input;
     std::unique_ptr<TzelScene> Scene = std::make_unique<TzelScene>();
 
-    SceneFixture()
+    explicit SceneFixture(std::initializer_list<const char*> interfaceMaterials = {})
     {
         Library3.Materials.emplace_back().Name = "absblack";
+        for (const char* name : interfaceMaterials)
+            Library3.Materials.emplace_back().Name = name;
         Scene->Library1 = &Library1;
         Scene->Library2 = &Library2;
         Scene->Library3 = &Library3;

@@ -1,10 +1,13 @@
 // Stand-ins for the window around the main form and for the media player, recording what the game
-// asked of them.
+// asked of them, and a shell started with them.
 #pragma once
 
 #include "game/engine/zelGame.h"
 #include "game/platform/media_player.h"
 
+#include "work_folder.h"
+
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,4 +64,28 @@ public:
     void Poll() override {}
     void SetPlayStateHandler(std::function<void(int32_t)>) override {}
     void Render(int32_t, int32_t) override {}
+};
+
+// A shell started on the sample game in a working folder of its own, with a fake window and media
+// player.
+struct ShellFixture {
+    WorkFolder Folder;
+    FakeFormHost Host;
+    FakeMediaPlayer Player;
+    TSceneViewer Viewer{true, true};
+    TInputState Input;
+    std::unique_ptr<TzelGame> Game = std::make_unique<TzelGame>();
+
+    explicit ShellFixture(const std::string& options = {})
+    {
+        Folder.WriteStartFiles();
+        if (!options.empty())
+            Folder.Write("options.ini", options);
+        Game->Scene.Input = &Input;
+        ShellInit(*Game, Host, Viewer);
+        ShellSetVideoVolume(*Game, Player);
+    }
+    TzelGame& G() { return *Game; }
+    TzelScene& S() { return Game->Scene; }
+    void Press(int32_t vk) { InputKeyEvent(Input, vk, true); }
 };

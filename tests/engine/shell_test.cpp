@@ -8,33 +8,6 @@
 
 #include <filesystem>
 
-namespace {
-
-// A shell started in an empty working folder, with a fake window and media player.
-struct ShellFixture {
-    WorkFolder Folder;
-    FakeFormHost Host;
-    FakeMediaPlayer Player;
-    TSceneViewer Viewer{true, true};
-    TInputState Input;
-    std::unique_ptr<TzelGame> Game = std::make_unique<TzelGame>();
-
-    explicit ShellFixture(const std::string& options = {})
-    {
-        Folder.WriteStartFiles();
-        if (!options.empty())
-            Folder.Write("options.ini", options);
-        Game->Scene.Input = &Input;
-        ShellInit(*Game, Host, Viewer);
-        ShellSetVideoVolume(*Game, Player);
-    }
-    TzelGame& G() { return *Game; }
-    TzelScene& S() { return Game->Scene; }
-    void Press(int32_t vk) { InputKeyEvent(Input, vk, true); }
-};
-
-} // namespace
-
 TEST(Shell, InitCreatesTheClockTimersAndSceneGraphInOrder)
 {
     ShellFixture f;

@@ -23,13 +23,13 @@ constexpr float kDt = 0.0625f;
 
 struct SketchSequence : ::testing::Test {
     TFakeSoundLibrary lib;
-    SceneFixture fixture;
+    // The page's material is there when the frame is first built, as the game's interface pack has it.
+    SceneFixture fixture{{"mbl_bgr1"}};
     TzelScene& scene = fixture.S();
     TzelGameLayer& frame = scene.GameLayers[1];
 
     SketchSequence()
     {
-        fixture.Library3.Materials.emplace_back().Name = "mbl_bgr1";
         scene.Sound.Library = &lib;
         SoundInit(scene.Sound);
         scene.Sound.Comments[2].Set("Line two");
@@ -246,6 +246,68 @@ TEST_F(SketchSequence, RebuildingTheFrameLeavesNothingBehind)
     Tick(2);
     EXPECT_EQ(Played().size(), 2u);
     EXPECT_TRUE(scene.Sketches.Entries[1].Sprite->Visible);
+}
+
+// A closing slide takes the page's texture step down to 0 with the picture; a rebuild of the frame
+// after it (the follow-up scene's start function) must not take that 0 for the page's own step.
+TEST_F(SketchSequence, RebuildAfterASequenceKeepsThePagesOwnTextureStep)
+{
+    const TGLLibMaterial& page = fixture.Library3.Materials[1];
+    ASSERT_EQ(frame.MainMaterialIndex, 1);
+    WriteSequence("");
+    StartFromScript(1);
+    Tick(2 + 22 + 2 + 1 + 8); // the sequence, then the closing slide
+    ASSERT_EQ(scene.Vars[1], 1);
+    ScriptExecute(scene, ScriptCommand(38, {14}), kDt);
+    EXPECT_EQ(frame.MainScaleX, 1);
+
+    StartFromScript(0);
+    Tick(4);
+    EXPECT_FLOAT_EQ(page.TextureScale.X, 0.5f);
+    Tick(4);
+    EXPECT_EQ(page.TextureScale.X, 1);
+    EXPECT_EQ(frame.Sprites[2]->Width, 800);
+}
+
+// A sketch file without sketches has nothing to play: the frame does not stay over the scene, and
+// what follows a sequence follows at once.
+TEST_F(SketchSequence, FileWithoutSketchesEndsTheSequenceAtOnce)
+{
+    fixture.Folder.Write("SKETCHES/seq", WriteSketchFile({}, ""));
+    StartFromScript(0);
+    Tick();
+    EXPECT_EQ(scene.Vars[1], 1);
+    EXPECT_FALSE(frame.Sprites[2]->Visible);
+    EXPECT_FALSE(scene.CloseUpActive);
+    EXPECT_TRUE(scene.Cursor->Visible);
+
+    SceneFile next;
+    next.Title = "Next";
+    fixture.Folder.Write("SCENE/next.zel", SceneFileWrite(next));
+    fixture.Folder.Write("SKETCHES/seq", WriteSketchFile({}, "next.zel"));
+    StartFromScript(1);
+    Tick();
+    EXPECT_EQ(scene.Title, "Next");
+    EXPECT_FALSE(frame.Sprites[2]->Visible);
+}
+
+// An empty file started while a sequence plays ends that sequence: the frame closes as after its
+// last sketch, none of the replaced sketches goes on, and the script that started the first goes on.
+TEST_F(SketchSequence, FileWithoutSketchesEndsARunningSequence)
+{
+    WriteSequence("");
+    StartFromScript(1);
+    Tick(2 + 22); // sketch 1 is due to move
+    ASSERT_EQ(scene.Sketches.Current, 1);
+    fixture.Folder.Write("SKETCHES/none", WriteSketchFile({}, ""));
+    ScriptExecute(scene, ScriptCommand(38, {5, 1}, {"none"}), kDt);
+    Tick();
+    EXPECT_EQ(scene.Sketches.Current, -1);
+    EXPECT_EQ(Played().size(), 2u);
+    EXPECT_TRUE(frame.Closing);
+    Tick(8);
+    EXPECT_EQ(scene.Vars[1], 1);
+    EXPECT_FALSE(frame.Sprites[2]->Visible);
 }
 
 TEST_F(SketchSequence, MissingFileStopsTheCommandAndKeepsTheLoadedSequence)

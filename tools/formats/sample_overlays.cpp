@@ -1,6 +1,6 @@
 // The start scene's close-up view, time of day and playlist. A note on the wall opens a close-up of
-// it with a red button that stamps it and sets the day going, and a way back; the courtyard's
-// backdrop darkens and brightens with the time of day while a sun travels its arc; the wave
+// it with a red button that stamps it and sets the day going, and a way back; the scene
+// darkens and brightens with the time of day while a sun travels its arc; the wave
 // playlist plays its seven tracks.
 #include "sample.h"
 #include "sample_canvas.h"
@@ -50,6 +50,11 @@ void SampleAddOverlayLocationPictures(TVkpFile& pack)
     for (int32_t r = 0; r < 28; r += 2)
         sun.Rect(32 - r, 4 + r, 32 + r, 60 - r, {255, 210, 60, 255});
     pack.Tgas.push_back(SamplePicture("sun", sun));
+    // The night: a dark blue veil whose strength the time of day sets; at its darkest it lets a
+    // good part of the scene through.
+    TVkpEntry night = SamplePicture("night", TSampleCanvas(8, 8, {10, 14, 40, 150}));
+    night.Settings.DiffuseA = 0; // unseen until the time of day sets it
+    pack.Tgas.push_back(night);
 }
 
 void SampleAddOverlayScript(SceneFile& scene)
@@ -57,6 +62,7 @@ void SampleAddOverlayScript(SceneFile& scene)
     // The note on the wall and the sun, drawn over the backdrop.
     scene.Objects.push_back({0, "sun", 740, 1, 300, 64, 64, "sun", {}});
     scene.Objects.push_back({0, "note", 300, 1, 220, 48, 64, "wall_note", {}});
+    scene.Objects.push_back({0, "night", 400, 1, 300, 800, 600, "night", {}});
 
     // The view's own functions: copied into it when it is built, run by its areas.
     AppendFunction(scene, ScriptFunction("note press", {
@@ -81,12 +87,12 @@ void SampleAddOverlayScript(SceneFile& scene)
                                                               ScriptCommand(18, {kViewBuilt, 1, 1}),
                                                               ScriptCommand(35),
                                                           }));
-    // The time of day: the backdrop's grey follows the day, the sun its arc. The day stands still
+    // The time of day: the night's veil follows the day, the sun its arc. The day stands still
     // (F5 moves it on) until the note's button is pressed; from then on it runs ten times as fast
     // as the game's own.
     AppendFunction(scene, ScriptFunction("day setup", {
                                                           ScriptCommand(32, {-1}),
-                                                          ScriptCommand(32, {0, 1, 0}, {"court_back"}),
+                                                          ScriptCommand(32, {0, 0, 1}, {"night"}),
                                                           ScriptCommand(32, {1, 400, 420, 360}, {"sun"}),
                                                           ScriptCommand(32, {2, 0}),
                                                           ScriptCommand(103, {kNotePressed, 1}, {"", "INT"}),

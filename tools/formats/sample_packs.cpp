@@ -110,6 +110,9 @@ void WriteSamplePacks(const std::string& folder)
     TVkpFile system;
     system.PackName = "system";
     system.Bitmaps.push_back(SampleBitmap("absblack", SampleImage(8, 8, {0, 0, 0, 255})));
+    // The fades and the page's cover darken through this material's alpha: drawn opaque, it would
+    // black out the opaque backdrop at once while the blended objects, drawn after it, stay lit.
+    system.Bitmaps.back().Settings.Blending = 2;
     system.Tgas.push_back(SampleTga("cursor01", SampleCursor(), true));
     for (int frame = 0; frame < 8; ++frame) {
         TVkpEntry feet = SampleTga("p_feet_000" + std::to_string(frame), SampleFeet(frame), true);

@@ -50,15 +50,28 @@ void SketchSequenceStart(TzelScene& scene, std::string_view name, int32_t open, 
     // The panel is laid out hidden, as for a mouse at the top of the screen.
     scene.Inventory.Slide = 1;
     InventorySlide(scene.Inventory, 0, dt);
-    SketchManagerLoadFromFile(scene.Sketches, "SKETCHES\\" + std::string(name));
-    SketchManagerStart(scene.Sketches);
-    if (open == 0)
-        LayerStartOpen(scene.GameLayers[1]);
-    else if (open == 1)
-        LayerShowOpened(scene.GameLayers[1]);
-    if (scene.Cursor != nullptr && scene.Cursor->Visible) {
-        scene.CursorHiddenBySketch = true;
-        scene.Cursor->Visible = false;
+    TzelSketchManager& sketches = scene.Sketches;
+    TzelGameLayer& frame = scene.GameLayers[1];
+    SketchManagerLoadFromFile(sketches, "SKETCHES\\" + std::string(name));
+    SketchManagerStart(sketches);
+    if (sketches.Count <= 0) {
+        // Nothing to play, so nothing would ever close the frame. With the frame closed it stays so
+        // and counts as just closed: the driver's next tick goes on as after any sequence (the
+        // follow-up scene or the waiting script). A sequence that plays is past its last sketch now
+        // and ends as usual when its running wait is out; a closing frame closes anyway.
+        if (!LayerMainShown(frame))
+            frame.JustClosed = true;
+        else if (sketches.Current >= 0)
+            sketches.Current = sketches.Count;
+    } else {
+        if (open == 0)
+            LayerStartOpen(frame);
+        else if (open == 1)
+            LayerShowOpened(frame);
+        if (scene.Cursor != nullptr && scene.Cursor->Visible) {
+            scene.CursorHiddenBySketch = true;
+            scene.Cursor->Visible = false;
+        }
     }
     // The calling function suspends until the frame has closed again.
     scene.Wait = 0.001f;

@@ -1,0 +1,103 @@
+// The bundled sample drawn as the game draws it, read back frame by frame around a scene switch
+// and at night: the backdrop shows whenever the scene's objects show, and the night darkens it
+// without blacking it out.
+#include "game/engine/zelGame.h"
+#include "game/engine/zelScene/commands.h"
+#include "game/engine/zelScene/script.h"
+#include "script_fixture.h"
+#include "shell_fakes.h"
+#include "tests/platform/render_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The sample's backdrop colour (both scenes draw "court_back") and the courtyard's shut chest.
+constexpr TRgb kBackdrop{90, 110, 80};
+constexpr TRgb kChest{120, 70, 30};
+// Screen points that show only the backdrop in both scenes, and the chest in the courtyard.
+constexpr int kWallX = 700, kWallY = 100, kLowX = 100, kLowY = 300, kChestX = 450, kChestY = 520;
+
+class SamplePixels : public RenderFixture {
+protected:
+    SamplePixels() : RenderFixture(800, 600) {}
+
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        for (int k = 0; k < 400 && !S().ControlOn; ++k)
+            SceneTick(S(), kDt);
+        ASSERT_TRUE(S().ControlOn);
+        while (S().FadeTime >= 0)
+            SceneTick(S(), kDt);
+    }
+
+    TzelScene& S() { return Shell.S(); }
+    TImage Frame()
+    {
+        RendererRender(renderer, *Shell.G().SceneGraph);
+        return RendererReadFrame(renderer);
+    }
+
+    // The share of the picture that the black fade sprite lets through on this frame.
+    float FadeClear()
+    {
+        if (!S().FadeSprite->Visible)
+            return 1;
+        return 1 - S().Library3->Materials[0].Diffuse.A;
+    }
+    static TRgb Scaled(TRgb c, float f) { return {int(float(c.R) * f), int(float(c.G) * f), int(float(c.B) * f)}; }
+
+    // Every frame of a switch to scene name, through its fade-out and fade-in: the backdrop is
+    // drawn as far as the fade lets anything through, no more and no less than the objects.
+    void ExpectSwitchShowsTheBackdrop(const char* name, bool chest)
+    {
+        ScriptExecute(S(), ScriptCommand(50, {0}, {name}), kDt);
+        bool loaded = false;
+        for (int k = 0; k < 100 && (S().SwitchDelay >= 0 || S().FadeTime >= 0); ++k) {
+            SceneTick(S(), kDt);
+            loaded = loaded || S().SwitchDelay < 0;
+            const TImage frame = Frame();
+            const float clear = FadeClear();
+            SCOPED_TRACE(testing::Message() << name << " frame " << k << ", fade lets " << clear << " through");
+            ExpectPixel(frame, kWallX, kWallY, Scaled(kBackdrop, clear), 3);
+            if (chest && loaded)
+                ExpectPixel(frame, kChestX, kChestY, Scaled(kChest, clear), 3);
+        }
+        EXPECT_EQ(S().SceneName.Str(), name);
+        ExpectPixel(Frame(), kWallX, kWallY, kBackdrop);
+    }
+
+    static constexpr float kDt = 0.02f;
+    ShellFixture Shell;
+};
+
+} // namespace
+
+TEST_F(SamplePixels, SwitchingScenesShowsTheBackdropFromTheFirstVisibleFrame)
+{
+    ExpectPixel(Frame(), kWallX, kWallY, kBackdrop);
+    ExpectSwitchShowsTheBackdrop("court.zel", true);
+    ExpectSwitchShowsTheBackdrop("init.zel", false);
+}
+
+// The start scene's night: well darker than the day, every channel still clear of black.
+TEST_F(SamplePixels, NightDarkensTheStartSceneButLeavesItReadable)
+{
+    TzelScene& s = S();
+    for (const float time : {0.55f, 0.7f, 0.8f}) {
+        SCOPED_TRACE(testing::Message() << "time of day " << time);
+        s.DayTime.Time = time;
+        SceneTickDayTime(s, 0);
+        const TImage frame = Frame();
+        for (const auto& [x, y] : {std::pair{kWallX, kWallY}, {kLowX, kLowY}}) {
+            const TRgb night = At(frame, x, y);
+            EXPECT_LT(night.R + night.G + night.B, (kBackdrop.R + kBackdrop.G + kBackdrop.B) * 6 / 10);
+            for (const int channel : {night.R, night.G, night.B})
+                EXPECT_GE(channel, 25) << "at " << x << "," << y;
+        }
+    }
+    s.DayTime.Time = 0.1f;
+    SceneTickDayTime(s, 0);
+    ExpectPixel(Frame(), kLowX, kLowY, kBackdrop);
+}
