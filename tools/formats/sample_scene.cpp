@@ -1,7 +1,7 @@
 // The start scene "SCENE\init.zel": a screen-wide empty location whose start function shows the
 // script at work: player control off during an intro, variables, a call, a wait, a timer that
-// hands control back, a per-tick counter and a key that skips the intro; it loads the sample sound
-// bank, sets up the music groups, starts a positional and a night sound and says two voice lines.
+// hands control back and a per-tick counter; it loads the sample sound bank, sets up the music
+// groups, starts a positional and a night sound and says two voice lines.
 // Its backdrop comes from the courtyard's pack, and its left edge leads into the courtyard.
 #include "sample.h"
 #include "scene.h"
@@ -44,7 +44,6 @@ void WriteSampleScene(const std::string& folder)
                            ScriptCommand(25, {1, 200, 400, 500}, {"drip"}), // a positional drip
                            ScriptCommand(25, {2, 1}, {"crickets"}),     // crickets by night
                            ScriptCommand(18, {1, 3, 1, 0, 0}),         // intro running, counters 0
-                           ScriptCommand(20, {5}, {"skip"}),           // space skips the intro
                            ScriptCommand(14, {}, {"tick"}),
                            ScriptCommand(16, {0}, {"setup"}),
                            ScriptCommand(15, {500}),
@@ -64,11 +63,6 @@ void WriteSampleScene(const std::string& folder)
                            ScriptCommand(14, {}, {""}),
                            ScriptCommand(23, {1}),
                            ScriptCommand(26, {0, 0}, {"talk"}), // the next line with its subtitle
-                       }),
-        ScriptFunction("skip",
-                       {
-                           ScriptCommand(17, {0, 3}, {"intro done"}),
-                           ScriptCommand(17, {0, 0}, {"intro done"}),
                        }),
     };
 
