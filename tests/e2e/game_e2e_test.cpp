@@ -104,7 +104,7 @@ TEST(GameE2E, SampleGameSmokeRun)
     E2EGame game(folder.Path);
     ASSERT_TRUE(game.Start());
     ASSERT_TRUE(game.WaitForPicture());
-    game.Key("space"); // skips the intro
+    game.Key("space"); // unbound: the intro runs on
     for (const auto& [x, y] : {std::pair{400, 500}, {600, 450}, {760, 580}})
         game.Click(x, y);
     game.Click(300, 400, 3);

@@ -11,18 +11,6 @@
 #include <string>
 #include <thread>
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// The overlay frame's bars and shadow strips cover rows 0-43 and 556-599 whenever its layer is
-// shown. A restore always shows that layer (its visibility is not part of a save), while the
-// courtyard's start function hides it; the load is compared between the bars.
-constexpr int32_t kFrameBarsTop = 44;
-constexpr int32_t kFrameBarsBottom = 556;
-
-} // namespace
-
 TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
 {
     E2E_REQUIRE_TOOLS();
@@ -49,12 +37,14 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
     ASSERT_EQ(saved.Width, 800);
 
     // The chest: the player walks there and opens it.
-    game.Click(450, 500);
+    game.Click(300, 470);
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved) > 1000; },
                                    "the player on the way to the chest"));
     game.MoveMouse(700, 100);
     game.Key("F3");
-    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved, kFrameBarsTop, kFrameBarsBottom) == 0; },
+    // A restore shows the overlay frame's bars, which the sample's scenes show from their start: the
+    // whole screen is as it was at the save.
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved) == 0; },
                                    "the courtyard as it was saved"));
     EXPECT_EQ(game.Log().find("Cannot"), std::string::npos);
     EXPECT_EQ(game.Close(), 0);

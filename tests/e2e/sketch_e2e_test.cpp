@@ -15,14 +15,6 @@ struct Rgb {
     uint8_t R, G, B;
 };
 
-bool At(const TImage& picture, int32_t x, int32_t y, Rgb c)
-{
-    if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height)
-        return false;
-    const uint8_t* px = &picture.Rgba[(size_t(y) * size_t(picture.Width) + size_t(x)) * 4];
-    return px[0] == c.R && px[1] == c.G && px[2] == c.B;
-}
-
 // Pixels of exactly this colour.
 int32_t Count(const TImage& picture, Rgb c)
 {
@@ -32,16 +24,16 @@ int32_t Count(const TImage& picture, Rgb c)
     return n;
 }
 
-// The colours the sample draws with: the close-up note, the frame's bars, the sketches' marks, the
+// The colours the sample draws with: the close-up note, the frame's page, the sketches' marks, the
 // courtyard's chest.
 constexpr Rgb kNote{235, 228, 200};
-constexpr Rgb kBar{45, 35, 30};
+constexpr Rgb kPage{58, 50, 44};
 constexpr Rgb kSketchRed{190, 50, 40};
 constexpr Rgb kSketchBlue{40, 70, 190};
 constexpr Rgb kChest{120, 70, 30};
 
-// The frame stands open: the top and bottom bars across the screen.
-bool FrameShown(const TImage& screen) { return At(screen, 400, 4, kBar) && At(screen, 400, 596, kBar); }
+// The frame stands open: its page covers the screen between the bars, which every scene shows.
+bool FrameShown(const TImage& screen) { return Count(screen, kPage) > 100000; }
 
 // Whether two pictures show the same colours in the rows y0 to y1 - 1.
 bool SameRows(const TImage& a, const TImage& b, int32_t y0, int32_t y1)

@@ -4,9 +4,11 @@
 #include "game/engine/texture.h"
 
 #include "scene_fixture.h"
+#include "work_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,4 +70,21 @@ TEST(SampleMenuPack, EscOpensTheMenuAfterTheIntroAndANewGameLeadsIntoTheStartSce
     f.Run(3);
     EXPECT_EQ(s.SceneName, "init.zel");
     EXPECT_EQ(s.Inventory.Items, (std::vector<int32_t>{1}));
+}
+
+// Set-up writes the sample over an existing folder: the player's saves stay, the empty slots come
+// back only where none is.
+TEST(SampleSaves, WritingTheSampleAgainKeepsEverySaveThatExists)
+{
+    WorkFolder folder;
+    WriteSampleGame(folder.Path.string());
+    const std::vector<uint8_t> saved = {7, 0, 0, 0, 1, 2, 3};
+    folder.Write("save/slot03.save", saved);
+    folder.Write("save/quick.save", saved);
+    std::filesystem::remove(folder.Path / "save" / "slot05.save");
+
+    WriteSampleGame(folder.Path.string());
+    EXPECT_EQ(folder.Read("save/slot03.save"), saved);
+    EXPECT_EQ(folder.Read("save/quick.save"), saved);
+    EXPECT_EQ(folder.Read("save/slot05.save"), (std::vector<uint8_t>{0, 0, 0, 0}));
 }

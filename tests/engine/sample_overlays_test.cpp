@@ -38,6 +38,7 @@ TEST_F(SampleOverlays, NoteOpensItsCloseUpWhoseButtonStampsItAndWhoseArrowLeadsB
     ASSERT_EQ(s.CloseUpCount(), 1);
     const TzelAddLoc& view = s.CloseUps[0];
     EXPECT_FALSE(CloseUpShown(view));
+    EXPECT_TRUE(s.GameLayers[1].Root->Visible) << "the frame's bars, shown from the start as a restore shows them";
     EXPECT_EQ(view.SpriteCount, 3);
     EXPECT_EQ(view.FunctionCount, 2);
     ASSERT_EQ(view.AreaCount, 2);
@@ -60,7 +61,7 @@ TEST_F(SampleOverlays, NoteOpensItsCloseUpWhoseButtonStampsItAndWhoseArrowLeadsB
 
     ClickAt(400, 76);
     EXPECT_FALSE(CloseUpShown(view));
-    EXPECT_FALSE(s.GameLayers[1].Root->Visible);
+    EXPECT_TRUE(s.GameLayers[1].Root->Visible); // the frame's bars stay, as after a restore
 
     SceneClear(s);
     SceneLoad(s, "init.zel");
@@ -77,7 +78,7 @@ TEST_F(SampleOverlays, SunTravelsItsArcAndThePlaylistPlays)
     s.DayTime.Time = 0.8f;
     SceneTickDayTime(s, 0);
     EXPECT_NEAR(s.Objects[size_t(s.SunObject)].Props[kPropX], 400, 0.5);
-    EXPECT_NEAR(s.Objects[size_t(s.SunObject)].Props[kPropY], 60, 0.5);
+    EXPECT_NEAR(s.Objects[size_t(s.SunObject)].Props[kPropY], 80, 0.5); // below the frame's top bar
     EXPECT_EQ(Library1.Materials[size_t(PackFindEntry(s.ObjectMaterials, "night"))].Diffuse.A, 1); // the night's veil
 
     EXPECT_EQ(Tracks.Count(), 7);

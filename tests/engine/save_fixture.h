@@ -122,9 +122,5 @@ struct SaveGameFolder {
         SceneLoad(**game, "room.zel");
         return game;
     }
-    std::vector<uint8_t> Read(const std::string& name) const
-    {
-        std::ifstream in(Folder.Path / name, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
+    std::vector<uint8_t> Read(const std::string& name) const { return Folder.Read(name); }
 };

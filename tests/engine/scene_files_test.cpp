@@ -312,7 +312,9 @@ TEST_F(SceneFolder, SampleStartScenePlaysItsIntro)
     EXPECT_FALSE(scene->ControlOn);
     EXPECT_EQ(scene->Vars[1], 1);
     EXPECT_EQ(scene->Vars[2], 1);
-    EXPECT_EQ(scene->KeyBindings[5].Press, ScriptFindFunction(*scene, "skip"));
+    // Key bindings run only with player control, so no key can cut the intro short; Space stays
+    // unbound, as it would otherwise start the intro's last line again after it.
+    EXPECT_EQ(scene->KeyBindings[5].Press, -1);
     EXPECT_GE(ScriptFindGlobalFunction(*scene, "setup"), 0);
     EXPECT_EQ(scene->Grid[20][25], 2);
 

@@ -1,4 +1,5 @@
 #include "objects_fixture.h"
+#include "scene_fixture.h"
 #include "game/engine/zelScene/facing.h"
 #include "game/engine/zelScene/script.h"
 #include "game/engine/texture.h"
@@ -248,7 +249,7 @@ TEST(SampleLocation, ThePlayerStartsOnItsCellAndWalksAroundThePond)
     Stream in(SampleLocationSceneFile());
     ObjectsFixture f;
     SceneReadFile(f.Scene, in);
-    EXPECT_EQ(f.Scene.ObjectCount(), 5);
+    EXPECT_EQ(f.Scene.ObjectCount(), 9);
     EXPECT_EQ(f.Scene.AreaCount(), 3);
     EXPECT_EQ(f.Scene.GridColumns(), 60);
 
@@ -288,4 +289,53 @@ TEST(SampleLocation, EveryStartMaterialIsInThePacksAndTheLampFlickers)
     Tick(f, 0.05f);
     Tick(f, 0.05f); // past the 120 ms of the first flame
     EXPECT_EQ(f.Obj(lamp).Sprite->MaterialName, "lamp_1");
+}
+
+// The courtyard lies between the overlay frame's bars (rows 44 to 555 of the screen), which every
+// sample scene shows: its floor and its click areas; and the walks to the chest and the lamp end on
+// free floor beside them, clear of their pictures.
+TEST(SampleLocation, FloorAndAreasLieBetweenTheBarsAndTheWalksEndBesideTheObjects)
+{
+    Stream in(SampleLocationSceneFile());
+    ObjectsFixture f;
+    SceneReadFile(f.Scene, in);
+    for (int32_t c = 0; c < f.Scene.GridColumns(); ++c)
+        for (int32_t r = 0; r < 30; ++r)
+            if (f.Scene.Grid[size_t(c)][size_t(r)] != 1) {
+                EXPECT_GE(r * 20, 44) << c << ", " << r;
+                EXPECT_LE(r * 20 + 19, 555) << c << ", " << r;
+            }
+    for (const TzelArea& area : f.Scene.Areas) {
+        EXPECT_GE(area.CenterY - area.Height / 2, 44);
+        EXPECT_LE(area.CenterY + area.Height / 2, 556);
+    }
+
+    constexpr float kPlayerHalfWidth = 14; // the person pictures' body, 28 pixels wide
+    for (const char* name : {"chest", "lamp"}) {
+        const int32_t walk = ScriptFindFunction(f.Scene, name);
+        ASSERT_GE(walk, 0) << name;
+        const TzelCommand& to = f.Scene.Functions[size_t(walk)].Commands[0];
+        ASSERT_EQ(to.Opcode, 8) << name;
+        EXPECT_NE(f.Scene.Grid[size_t(to.A1())][size_t(to.A2())], 1) << name;
+        const TzelObject& thing = f.Obj(ObjectFind(f.Scene, name));
+        const float x = float(to.A1() * 20);
+        const float half = thing.Props[kPropWidth] / 2 + kPlayerHalfWidth;
+        EXPECT_TRUE(x < thing.Props[kPropX] - half || x > thing.Props[kPropX] + half) << name;
+    }
+}
+
+// Each thing on the courtyard's floor stands on its foot: its ground point, by which the depth
+// order sorts, is the bottom of its picture, so the player is drawn in front of the open chest when
+// standing below it and behind it when standing above it.
+TEST(SampleLocation, ThingsOnTheFloorAreSortedByTheirFoot)
+{
+    SceneFixture f;
+    f.Folder.WriteStartFiles();
+    TzelScene& s = f.S();
+    SceneLoad(s, "court.zel");
+    for (const char* name : {"chest", "lamp", "hero"}) {
+        const TzelObject& thing = s.Objects[size_t(ObjectFind(s, name))];
+        EXPECT_NEAR(thing.Props[kPropAnchorY], thing.Props[kPropHeight] / 2 - (std::string_view(name) == "hero" ? 4 : 0), 0.5f)
+            << name;
+    }
 }

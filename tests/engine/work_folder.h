@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -45,6 +46,11 @@ struct WorkFolder {
         Write(name, std::vector<uint8_t>(text.begin(), text.end()));
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path / name); }
+    std::vector<uint8_t> Read(const std::string& name) const
+    {
+        std::ifstream in(Path / name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
 
     // The tables the scene record reads when it is created: item captions, font widths and
     // subtitles.

@@ -26,6 +26,8 @@ void WriteSampleScene(const std::string& folder);
 void WriteSampleInventory(const std::string& folder);
 // The item, panel, cursor and screen-button pictures of the interface pack.
 void SampleAddInventoryPictures(TVkpFile& pack);
+// The table, the stranger and the ways out of the start scene, in the courtyard's pack.
+void SampleAddInventoryLocationPictures(TVkpFile& pack);
 // The start scene's items, areas, key bindings, conversation and the way into the cut scene.
 void SampleAddInventoryScript(SceneFile& scene);
 void WriteSampleLocation(const std::string& folder);

@@ -1,6 +1,7 @@
 // The sample game's items: their captions, the inventory and cursor pictures of the interface
-// pack, and the start scene's script around them: items to pick up and combine, a screen button,
-// key bindings, a conversation steered by conditions and variables and a cut scene that Esc skips.
+// pack, the start scene's table, stranger and ways out, and its script around them: items to pick
+// up and combine, a screen button, key bindings, a conversation steered by conditions and variables
+// and a cut scene that Esc skips.
 #include "caption.h"
 #include "sample_canvas.h"
 #include "sample.h"
@@ -52,15 +53,25 @@ void WriteSampleInventory(const std::string& folder)
     };
     SampleWriteFile(std::filesystem::path(folder) / "caption.inv", CaptionFileBytes(captions));
 
-    // A cut scene: the player has no control for five seconds, then the start scene returns; Esc
-    // skips straight back.
+    // A cut scene: the player has no control for five seconds while the sun crosses the sky over
+    // the courtyard's wall and a lamp flickers, then the start scene returns; Esc skips straight
+    // back.
     SceneFile cut;
     cut.Title = "cutscene";
     cut.Description = "A cut scene that Esc skips";
     cut.Grid.resize(40);
+    cut.Objects = {
+        {0, "backdrop", 400, 1, 300, 800, 600, "court_back", {}},
+        {0, "sun", 80, 1, 110, 64, 64, "sun", {}},
+        {1, "lamp", 400, 1, 400, 48, 96, "lamp_0", {}},
+    };
     cut.Functions = {ScriptFunction("start", {
                                                  ScriptCommand(23, {0}),
+                                                 ScriptCommand(38, {15, 1}), // the frame's bars, as everywhere
+                                                 ScriptCommand(49, {0}, {"court.vkp"}),
                                                  ScriptCommand(27, {}, {"init.zel"}),
+                                                 ScriptCommand(54, {}, {"lamp", "lamp_0"}),
+                                                 ScriptCommand(66, {720, 110, 130}, {"sun"}),
                                                  ScriptCommand(15, {5000}),
                                                  ScriptCommand(50, {0}, {"init.zel"}),
                                              })};
@@ -87,11 +98,63 @@ void SampleAddInventoryPictures(TVkpFile& pack)
         pack.Tgas.push_back(SamplePicture(names[k], TSampleCanvas(48, 48, {40, 40, 40, 255}).Rect(4, 4, 44, 44, face[k]).Rect(22, 10, 26, 26, {0, 0, 0, 255})));
 }
 
+void SampleAddInventoryLocationPictures(TVkpFile& pack)
+{
+    // The table, with the key and the rope on it until they are taken.
+    const auto table = [](bool laden) {
+        TSampleCanvas c(120, 72);
+        c.Rect(0, 14, 120, 26, {90, 55, 25, 255}).Rect(2, 16, 118, 24, {140, 90, 45, 255});
+        c.Rect(8, 26, 16, 72, {90, 55, 25, 255}).Rect(104, 26, 112, 72, {90, 55, 25, 255});
+        if (laden) {
+            c.Rect(20, 6, 44, 12, {220, 180, 40, 255}).Rect(38, 2, 46, 14, {220, 180, 40, 255}); // the key
+            c.Rect(66, 4, 98, 14, {150, 110, 60, 255}).Rect(72, 7, 92, 11, {110, 80, 40, 255}); // the rope
+        }
+        return c;
+    };
+    pack.Tgas.push_back(SamplePicture("table_full", table(true)));
+    pack.Tgas.push_back(SamplePicture("table_bare", table(false)));
+
+    // The stranger in a green coat and hat, waving now and then: a chain of two frames.
+    const auto stranger = [](bool wave) {
+        TSampleCanvas c(64, 128);
+        c.Rect(18, 0, 46, 6, {30, 40, 30, 255}).Rect(12, 6, 52, 10, {30, 40, 30, 255}); // the hat
+        c.Rect(22, 10, 42, 28, {225, 185, 150, 255});                                 // the face
+        c.Rect(16, 28, 48, 88, {40, 110, 60, 255});                                   // the coat
+        c.Rect(22, 88, 30, 124, {60, 50, 40, 255}).Rect(34, 88, 42, 124, {60, 50, 40, 255});
+        if (wave)
+            c.Rect(48, 8, 56, 34, {40, 110, 60, 255}).Rect(48, 2, 56, 8, {225, 185, 150, 255});
+        else
+            c.Rect(48, 30, 54, 70, {40, 110, 60, 255});
+        return c;
+    };
+    TVkpEntry still = SamplePicture("stranger_0", stranger(false));
+    still.Settings.NextMaterial = "stranger_1";
+    still.Settings.FrameTime = 1600;
+    pack.Tgas.push_back(std::move(still));
+    TVkpEntry wave = SamplePicture("stranger_1", stranger(true));
+    wave.Settings.NextMaterial = "stranger_0";
+    wave.Settings.FrameTime = 500;
+    pack.Tgas.push_back(std::move(wave));
+
+    // The ways out: an arch into the courtyard at the left edge, a gate at the right edge.
+    pack.Tgas.push_back(SamplePicture("arch", TSampleCanvas(40, 200, {45, 40, 35, 255}).Rect(0, 0, 40, 6, {120, 110, 90, 255}).Rect(34, 0, 40, 200, {120, 110, 90, 255})));
+    TSampleCanvas gate(80, 120, {0, 0, 0, 0});
+    for (int32_t x = 4; x < 80; x += 14)
+        gate.Rect(x, 6, x + 5, 120, {50, 50, 60, 255});
+    pack.Tgas.push_back(SamplePicture("gate", gate.Rect(0, 0, 80, 8, {50, 50, 60, 255}).Rect(0, 56, 80, 62, {50, 50, 60, 255})));
+}
+
 void SampleAddInventoryScript(SceneFile& scene)
 {
+    scene.Objects.push_back({1, "arch", 20, 1, 450, 40, 200, "arch", {}});
+    scene.Objects.push_back({1, "gate", 740, 1, 450, 80, 120, "gate", {}});
+    scene.Objects.push_back({1, "table", 160, 1, 464, 120, 72, "table_full", {}});
+    scene.Objects.push_back({1, "stranger", 520, 1, 420, 64, 128, "stranger_0", {}});
+
     // Clicking the table gives the key and the rope; combining them in the inventory makes a key
     // on a rope. The stranger talks in stages kept in a variable and trades the letter for it.
-    const int32_t takeThings = Append(scene, ScriptFunction("take things", {Give(2), Give(3)}));
+    const int32_t takeThings =
+        Append(scene, ScriptFunction("take things", {Give(2), Give(3), ScriptCommand(54, {}, {"table", "table_bare"})}));
     Append(scene, ScriptFunction("combine", {
                                                 ScriptCommand(118, {0, 2}),
                                                 ScriptCommand(118, {1, 3}),
@@ -118,6 +181,7 @@ void SampleAddInventoryScript(SceneFile& scene)
 
     Append(scene, ScriptFunction("inventory setup", {
                                                         Give(1),
+                                                        ScriptCommand(54, {}, {"stranger", "stranger_0"}),
                                                         ScriptCommand(16, {2}, {"combine"}),
                                                         ScriptCommand(38, {3}, {"combine"}),
                                                         ScriptCommand(16, {2}, {"clock"}),

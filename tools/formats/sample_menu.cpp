@@ -141,6 +141,31 @@ TMenuCanvas SlotPicture(const TFontSheet& font, int32_t number, bool hover)
     return slot.Frame(0, 0, 64, 64, hover ? 4 : 2, hover ? kBright : TRgb{100, 100, 130});
 }
 
+// The menu's copy of the font, drawn bolder: each glyph's strokes grow by a texel on every side
+// (within its own cell), so that the slot dates, which the menu writes at a height of 12 pixels,
+// keep strokes of about a pixel instead of breaking up.
+TImage BoldFont(const TImage& sheet)
+{
+    TImage bold = sheet;
+    const int32_t cell = sheet.Width / 16;
+    const auto alpha = [&](int32_t x, int32_t y) { return sheet.Rgba[(size_t(y) * size_t(sheet.Width) + size_t(x)) * 4 + 3]; };
+    for (int32_t y = 0; y < sheet.Height; ++y)
+        for (int32_t x = 0; x < sheet.Width; ++x) {
+            uint8_t a = 0;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    const int32_t nx = x + dx;
+                    const int32_t ny = y + dy;
+                    if (nx / cell == x / cell && ny / cell == y / cell && nx >= 0 && ny >= 0 && nx < sheet.Width && ny < sheet.Height)
+                        a = std::max(a, alpha(nx, ny));
+                }
+            uint8_t* px = &bold.Rgba[(size_t(y) * size_t(sheet.Width) + size_t(x)) * 4];
+            px[0] = px[1] = px[2] = 255;
+            px[3] = a;
+        }
+    return bold;
+}
+
 std::string SlotName(int32_t number) { return std::string("sav") + (number < 10 ? "0" : "") + std::to_string(number); }
 
 TVkpFile MenuPack()
@@ -162,9 +187,9 @@ TVkpFile MenuPack()
     pack.Tgas.push_back(Blended("m_aut_bg", authors));
     pack.Tgas.push_back(Blended("m_butb1", BackButton(font, false)));
     pack.Tgas.push_back(Blended("m_butb2", BackButton(font, true)));
-    TVkpEntry fnt{VkpEncodeTga(font.Texture, 32, true), VkpDefaultSettings("fnt1")};
+    // Filtered when drawn small rather than picked texel by texel, which drops parts of strokes.
+    TVkpEntry fnt{VkpEncodeTga(BoldFont(font.Texture), 32, true), VkpDefaultSettings("fnt1")};
     fnt.Settings.Blending = 2;
-    fnt.Settings.MinNearest = true;
     pack.Tgas.push_back(std::move(fnt));
     // Picture number 0 is an empty slot; the start scene saves as 1, the courtyard as 2.
     for (int32_t number = 0; number <= 2; ++number) {
@@ -182,6 +207,7 @@ SceneFile NewGameScene()
     scene.Description = "The opening of a new game";
     scene.Functions = {ScriptFunction("start", {
                                                    ScriptCommand(23, {0}),
+                                                   ScriptCommand(38, {15, 1}), // the frame's bars
                                                    ScriptCommand(15, {1000}),
                                                    ScriptCommand(50, {0}, {"init.zel"}),
                                                })};

@@ -71,7 +71,7 @@ void SampleAddOverlayScript(SceneFile& scene)
                                                            CloseUp({12, 0, 0, 0}), // the button is spent
                                                            ScriptCommand(32, {2, 10000}), // the day starts
                                                        }));
-    AppendFunction(scene, ScriptFunction("note back", {CloseUp({11, 0}), CloseUp({15, 0})}));
+    AppendFunction(scene, ScriptFunction("note back", {CloseUp({11, 0})}));
     // Views belong to the game, not the scene: the view and the playlist are set up once.
     AppendFunction(scene, ScriptFunction("overlay setup", {
                                                               ScriptCommand(103, {kViewBuilt, 0}, {"", "INT"}),
@@ -93,12 +93,13 @@ void SampleAddOverlayScript(SceneFile& scene)
     AppendFunction(scene, ScriptFunction("day setup", {
                                                           ScriptCommand(32, {-1}),
                                                           ScriptCommand(32, {0, 0, 1}, {"night"}),
-                                                          ScriptCommand(32, {1, 400, 420, 360}, {"sun"}),
+                                                          ScriptCommand(32, {1, 400, 280, 200}, {"sun"}), // over the wall, below the frame's bar
                                                           ScriptCommand(32, {2, 0}),
                                                           ScriptCommand(103, {kNotePressed, 1}, {"", "INT"}),
                                                           ScriptCommand(32, {2, 10000}),
                                                       }));
-    const int32_t open = AppendFunction(scene, ScriptFunction("open note", {CloseUp({15, 1}), CloseUp({10, 0})}));
+    // The view hangs under layer 1, which every scene of the sample shows.
+    const int32_t open = AppendFunction(scene, ScriptFunction("open note", {CloseUp({10, 0})}));
     scene.Areas.push_back({60, 80, 300, 220, open, 2});
 
     // Both set-ups run on entry as soon as the location's pack is loaded, before the intro's waits.

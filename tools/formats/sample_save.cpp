@@ -1,5 +1,6 @@
 // The save folder of the sample game: twelve empty slot files (picture number 0) and the load
-// scene "SCENE\loadgame.zel", whose start function restores the save the game names.
+// scene "SCENE\loadgame.zel", whose start function restores the save the game names. Writing the
+// sample again keeps every save the player made: a slot file that exists is left as it is.
 #include "sample.h"
 #include "scene.h"
 
@@ -12,7 +13,9 @@ void WriteSampleSaves(const std::string& folder)
     for (int slot = 1; slot <= 12; ++slot) {
         char name[32];
         std::snprintf(name, sizeof name, "slot%02d.save", slot);
-        SampleWriteFile(root / "save" / name, {0, 0, 0, 0});
+        const std::filesystem::path path = root / "save" / name;
+        if (!std::filesystem::exists(path))
+            SampleWriteFile(path, {0, 0, 0, 0});
     }
     SampleWriteFile(root / "SCENE" / "loadgame.zel", LoadSceneFileWrite());
 }

@@ -1,8 +1,9 @@
-// The start scene "SCENE\init.zel": a screen-wide empty location whose start function shows the
+// The start scene "SCENE\init.zel": a screen-wide location whose start function shows the
 // script at work: player control off during an intro, variables, a call, a wait, a timer that
-// hands control back, a per-tick counter and a key that skips the intro; it loads the sample sound
-// bank, sets up the music groups, starts a positional and a night sound and says two voice lines.
-// Its backdrop comes from the courtyard's pack, and its left edge leads into the courtyard.
+// hands control back and a per-tick counter; it loads the sample sound bank, sets up the music
+// groups, starts a positional and a night sound and says two voice lines.
+// Its backdrop comes from the courtyard's pack, and its left edge leads into the courtyard. Like
+// every scene of the sample it shows the overlay frame's bars from its start.
 #include "sample.h"
 #include "scene.h"
 
@@ -25,6 +26,9 @@ void WriteSampleScene(const std::string& folder)
         ScriptFunction("start",
                        {
                            ScriptCommand(23, {0}),                     // control off for the intro
+                           // The overlay frame's bars belong to the look of every scene: a
+                           // restore shows them, so the game shows them from the start.
+                           ScriptCommand(38, {15, 1}),
                            ScriptCommand(49, {0}, {"court.vkp"}),      // the backdrop's pictures
                            ScriptCommand(47),                          // the menu's pictures
                            // Esc may open the menu. Set before the first wait: a restored game
@@ -44,7 +48,6 @@ void WriteSampleScene(const std::string& folder)
                            ScriptCommand(25, {1, 200, 400, 500}, {"drip"}), // a positional drip
                            ScriptCommand(25, {2, 1}, {"crickets"}),     // crickets by night
                            ScriptCommand(18, {1, 3, 1, 0, 0}),         // intro running, counters 0
-                           ScriptCommand(20, {5}, {"skip"}),           // space skips the intro
                            ScriptCommand(14, {}, {"tick"}),
                            ScriptCommand(16, {0}, {"setup"}),
                            ScriptCommand(15, {500}),
@@ -64,11 +67,6 @@ void WriteSampleScene(const std::string& folder)
                            ScriptCommand(14, {}, {""}),
                            ScriptCommand(23, {1}),
                            ScriptCommand(26, {0, 0}, {"talk"}), // the next line with its subtitle
-                       }),
-        ScriptFunction("skip",
-                       {
-                           ScriptCommand(17, {0, 3}, {"intro done"}),
-                           ScriptCommand(17, {0, 0}, {"intro done"}),
                        }),
     };
 

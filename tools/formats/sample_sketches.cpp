@@ -30,7 +30,8 @@ TSampleCanvas PageEdge(int32_t stage)
 
 void SampleAddFramePictures(TVkpFile& pack)
 {
-    pack.Tgas.push_back(SamplePicture("mbl_bgr1", TSampleCanvas(256, 128, {200, 185, 150, 255}).Rect(0, 0, 256, 3, {120, 100, 70, 255}).Rect(0, 125, 256, 128, {120, 100, 70, 255})));
+    // A dark page: the sketch's subtitle is drawn on it without its panel, white on the page.
+    pack.Tgas.push_back(SamplePicture("mbl_bgr1", TSampleCanvas(256, 128, {58, 50, 44, 255}).Rect(0, 0, 256, 3, {120, 100, 70, 255}).Rect(0, 125, 256, 128, {120, 100, 70, 255})));
     pack.Tgas.push_back(SamplePicture("mbl_bgr2", TSampleCanvas(256, 16, {45, 35, 30, 255}).Rect(0, 14, 256, 16, {160, 130, 70, 255})));
     pack.Tgas.push_back(SamplePicture("mbl_bgr3", TSampleCanvas(256, 16, {45, 35, 30, 255}).Rect(0, 0, 256, 2, {160, 130, 70, 255})));
     pack.Tgas.push_back(SamplePicture("mbl_shad_01", TSampleCanvas(256, 16, {0, 0, 0, 110})));
@@ -48,11 +49,8 @@ void SampleAddSketchPictures(TVkpFile& pack)
 
 void SampleAddSketchScript(SceneFile& scene)
 {
-    // Layer 1 is hidden once its frame is built; the sequence shows in it only while it is shown.
-    scene.Functions.push_back(ScriptFunction("sketch", {
-                                                           ScriptCommand(38, {15, 1}),
-                                                           ScriptCommand(38, {5, 0}, {"intro.skt"}),
-                                                       }));
+    // The sequence plays in layer 1, which the start scene shows from its start.
+    scene.Functions.push_back(ScriptFunction("sketch", {ScriptCommand(38, {5, 0}, {"intro.skt"})}));
     scene.Functions[0].Commands.push_back(ScriptCommand(20, {2}, {"sketch"}));
 }
 
