@@ -15,8 +15,9 @@ namespace {
 // The sample's backdrop colour (both scenes draw "court_back") and the courtyard's shut chest.
 constexpr TRgb kBackdrop{90, 110, 80};
 constexpr TRgb kChest{120, 70, 30};
-// Screen points that show only the backdrop in both scenes, and the chest in the courtyard.
-constexpr int kWallX = 700, kWallY = 100, kLowX = 100, kLowY = 300, kChestX = 450, kChestY = 520;
+// Screen points that show only the backdrop (the wall, and low in the start scene the floor), and
+// the courtyard's chest.
+constexpr int kWallX = 700, kWallY = 100, kLowX = 100, kLowY = 300, kChestX = 285, kChestY = 490;
 
 class SamplePixels : public RenderFixture {
 protected:
@@ -85,19 +86,27 @@ TEST_F(SamplePixels, SwitchingScenesShowsTheBackdropFromTheFirstVisibleFrame)
 TEST_F(SamplePixels, NightDarkensTheStartSceneButLeavesItReadable)
 {
     TzelScene& s = S();
+    const std::pair<int, int> points[] = {{kWallX, kWallY}, {kLowX, kLowY}};
+    s.DayTime.Time = 0.1f;
+    SceneTickDayTime(s, 0);
+    const TImage day = Frame();
+    ExpectPixel(day, kWallX, kWallY, kBackdrop);
     for (const float time : {0.55f, 0.7f, 0.8f}) {
         SCOPED_TRACE(testing::Message() << "time of day " << time);
         s.DayTime.Time = time;
         SceneTickDayTime(s, 0);
         const TImage frame = Frame();
-        for (const auto& [x, y] : {std::pair{kWallX, kWallY}, {kLowX, kLowY}}) {
+        for (const auto& [x, y] : points) {
+            const TRgb lit = At(day, x, y);
             const TRgb night = At(frame, x, y);
-            EXPECT_LT(night.R + night.G + night.B, (kBackdrop.R + kBackdrop.G + kBackdrop.B) * 6 / 10);
+            EXPECT_LT(night.R + night.G + night.B, (lit.R + lit.G + lit.B) * 6 / 10) << "at " << x << "," << y;
             for (const int channel : {night.R, night.G, night.B})
                 EXPECT_GE(channel, 25) << "at " << x << "," << y;
         }
     }
     s.DayTime.Time = 0.1f;
     SceneTickDayTime(s, 0);
-    ExpectPixel(Frame(), kLowX, kLowY, kBackdrop);
+    const TImage again = Frame();
+    for (const auto& [x, y] : points)
+        ExpectPixel(again, x, y, At(day, x, y));
 }
