@@ -1,6 +1,7 @@
 // The program entry of `game`: builds the display-mode table, checks that videos can be played,
 // opens the window, creates the main form with the whole game start inside it and runs the main
-// loop until the form closes. The exit code is 0 on every way out.
+// loop until the form closes. The exit code is 0 when the game ran and ended, kStartFailedExitCode
+// when it could not start (no video player, no OpenGL, a data file missing or damaged at start).
 #include "GLScreen.h"
 #include "main.h"
 
@@ -113,7 +114,7 @@ int main()
     if (player == nullptr) {
         ShowMessageBox(TMessageKind::Error, MessageCaption(TMessageKind::Error), MessageText(kMediaPlayerMissingText));
         DisplayFinalize(DisplayModes());
-        return 0;
+        return kStartFailedExitCode;
     }
 
     TOpenALSoundLibrary sound(TSoundOutput::Device);
@@ -141,5 +142,5 @@ int main()
         RendererShutdown(renderer);
     DisplayFinalize(DisplayModes());
     WindowDestroy(window);
-    return 0;
+    return form->ExitCode;
 }

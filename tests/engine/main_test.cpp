@@ -55,6 +55,7 @@ TEST(MainForm, WithoutOpenGLOnlyTheErrorBoxAndThenTheFormCloses)
     EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
     EXPECT_EQ(f.Host.Messages[0].second, MessageText(kOpenGLMissingText));
     EXPECT_TRUE(f.Form->TerminateRequested);
+    EXPECT_EQ(f.Form->ExitCode, kStartFailedExitCode);
     EXPECT_EQ(f.Form->Game.Root, nullptr); // the shell never started
     EXPECT_TRUE(f.Display.Set.empty());
     EXPECT_FALSE(f.Form->Input.CursorVisible);
@@ -115,20 +116,27 @@ TEST(MainForm, PlayStateChangeRunsTheVideoWatchAtOnce)
     EXPECT_TRUE(f.Form->Game.Cadencer.Enabled);
 }
 
-TEST(MainForm, ErrorEscapingTheStartSkipsTheRestAndTheFormOpensAnyway)
+TEST(MainForm, DataFileMissingAtStartShowsTheFolderAndEndsWithAFailure)
 {
     FormFixture f;
     std::filesystem::remove(f.Folder.Path / "SCENE" / "init.zel");
     MainFormCreate(*f.Form);
-    FormActivate(*f.Form);
     ASSERT_EQ(f.Host.Messages.size(), 1u);
     EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
-    EXPECT_NE(f.Host.Messages[0].second.find("init.zel"), std::string::npos);
+    const std::string text = Cp1251ToUtf8(f.Host.Messages[0].second);
+    EXPECT_NE(text.find("init.zel"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + std::filesystem::current_path().string() + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find(kTroubleshootingPointer), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos); // lines break with CRs, as in every box
     EXPECT_TRUE(f.Player.Calls.empty()); // the video volume was never set
     EXPECT_TRUE(f.Display.Set.empty());  // nor the display switched
-    EXPECT_FALSE(f.Host.Closed);
-    EXPECT_FALSE(f.Form->TerminateRequested);
-    // The scene record was built before the failing load; frames can run on it.
-    ASSERT_NE(f.Form->Game.Root, nullptr);
-    ShellCadencerProgress(f.Form->Game, 0.02f);
+    // The main loop ends before its first frame, and the program reports the failure.
+    EXPECT_TRUE(f.Form->TerminateRequested);
+    EXPECT_EQ(f.Form->ExitCode, kStartFailedExitCode);
+}
+
+TEST(MainForm, StartErrorTextKeepsAFolderNameOutsideLatinReadable)
+{
+    const std::string text = StartErrorText("Cannot open file \"system.vkp\".", "/home/игрок/игра");
+    EXPECT_NE(Cp1251ToUtf8(text).find("\"/home/игрок/игра\""), std::string::npos) << Cp1251ToUtf8(text);
 }
