@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 // A main form in an empty working folder, on a display that lists 800 x 600 at 32 bits and takes
@@ -139,4 +142,23 @@ TEST(MainForm, StartErrorTextKeepsAFolderNameOutsideLatinReadable)
 {
     const std::string text = StartErrorText("Cannot open file \"system.vkp\".", "/home/игрок/игра");
     EXPECT_NE(Cp1251ToUtf8(text).find("\"/home/игрок/игра\""), std::string::npos) << Cp1251ToUtf8(text);
+}
+
+TEST(MainForm, MessagesPointToATroubleshootingSectionOfTheReadme)
+{
+    std::ifstream in(std::string(ZEL_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(in.good());
+    std::string heading;
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("## ") && line.find("Troubleshooting") != std::string::npos)
+            heading = line;
+    // The start error box names it in English ...
+    const std::string pointer = kTroubleshootingPointer;
+    EXPECT_NE(pointer.find("\"Troubleshooting\""), std::string::npos);
+    EXPECT_EQ(heading.substr(3, std::string("Troubleshooting").size()), "Troubleshooting") << heading;
+    // ... and the OpenGL box, in the program's own words, as "раздел решение проблем".
+    const std::string openGL = kOpenGLMissingText;
+    const std::string russianName = "решение проблем";
+    ASSERT_NE(openGL.find("раздел " + russianName), std::string::npos);
+    EXPECT_NE(heading.find(russianName), std::string::npos) << heading;
 }
