@@ -43,11 +43,13 @@ public:
         ShowMessageBox(kind, MessageCaption(kind), text);
     }
 
-    // The scene while the viewer shows, the video while it is hidden.
+    // The scene while the viewer shows, the video while it is hidden; both scaled to fit whatever
+    // size the window has been given, and centred.
     void Draw()
     {
+        RendererSetTarget(renderer_, window_.DrawableWidth, window_.DrawableHeight);
         if (game_.Viewer != nullptr && !game_.Viewer->Visible && game_.MediaPlayer != nullptr)
-            game_.MediaPlayer->Render(window_.Width, window_.Height);
+            game_.MediaPlayer->Render(window_.DrawableWidth, window_.DrawableHeight);
         else if (game_.SceneGraph != nullptr)
             RendererRender(renderer_, *game_.SceneGraph);
         else
