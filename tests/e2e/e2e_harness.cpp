@@ -566,3 +566,12 @@ std::string E2EQuickSaveScene(E2EGame& game)
         return {};
     return std::string(bytes.begin() + 330, bytes.begin() + 330 + bytes[329]);
 }
+
+std::string E2EWaitForControl(E2EGame& game)
+{
+    std::string scene;
+    const auto end = Deadline(kE2EWaitSeconds);
+    while (scene.empty() && Clock::now() < end)
+        scene = E2EQuickSaveScene(game);
+    return scene;
+}

@@ -145,3 +145,6 @@ private:
 // empty when none was written within half a second (no player control, or a fade running), so a
 // caller can ask again. Tells a test when the player has control.
 std::string E2EQuickSaveScene(E2EGame& game);
+// Asks E2EQuickSaveScene until it names a scene or the harness's limit has passed: the player has
+// control of that scene. Empty when control never came.
+std::string E2EWaitForControl(E2EGame& game);
