@@ -370,6 +370,12 @@ void E2EGame::Click(int32_t x, int32_t y, int32_t button)
     Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
 }
 
+void E2EGame::ResizeWindow(int32_t width, int32_t height)
+{
+    Run("xdotool search --onlyvisible --pid " + std::to_string(game_) + " --name . windowmove 0 0 windowsize " +
+        std::to_string(width) + " " + std::to_string(height));
+}
+
 bool E2EGame::WaitForFile(const std::string& name, double seconds)
 {
     const auto deadline = Deadline(seconds);
