@@ -1,6 +1,6 @@
 // The real program in a window that the window manager makes larger than the picture: the picture
-// fills it scaled and centred, with black bars at the sides, and a click lands on what is shown
-// under the mouse.
+// fills it scaled and centred, with black bars at the sides, a video fills the same place, and a
+// click lands on what is shown under the mouse.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +84,16 @@ TEST(GameE2E, LargerWindowShowsThePictureScaledAndCentredAndClicksLandWhereShown
     ASSERT_EQ(shot.Width, 800);
     ASSERT_EQ(shot.Height, 600);
     EXPECT_LT(Mismatches(shot, screen), 80 * 60 / 50);
+
+    // A video fills the same place: the sample's magenta field between the same bars.
+    const auto field = [](const TImage& s) {
+        const uint8_t* corner = Pixel(s, kLeft + 20, 20);
+        return corner[0] > 200 && corner[1] < 70 && corner[2] > 160;
+    };
+    game.Key("Left");
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return Bars(s) && field(s); },
+                                   "the video scaled between the bars", 20));
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return Bars(s) && !field(s); }, "the scene after the video", 20));
 
     // The note on the wall, at (300, 220) of the picture, is clicked where the window shows it.
     const int32_t noteX = kLeft + int32_t(300 * kScale);
