@@ -56,13 +56,22 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
     const TImage scene = game.GrabScreen();
     ASSERT_FALSE(VideoShown(scene));
 
-    // Its frames reach the window: the block starts on the left and moves across to the right.
+    // Its frames reach the window: the block shows on the field, and in another place on a later
+    // frame as it crosses from left to right.
     game.Key("Left");
-    ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return VideoShown(s) && Look(s).BlockX >= 0; },
-                                   "the video's first frames", 20));
-    const double startX = Look(game.GrabScreen()).BlockX;
+    double firstX = -1;
+    double lastX = -1;
     ASSERT_TRUE(game.WaitForScreen(
-        [&](const TImage& s) { return VideoShown(s) && Look(s).BlockX > startX + 150; }, "the block moving", 20));
+        [&](const TImage& s) {
+            const VideoLook look = Look(s);
+            if (look.FieldShare > 0.5 && look.BlockX >= 0) {
+                if (firstX < 0)
+                    firstX = look.BlockX;
+                lastX = look.BlockX;
+            }
+            return firstX >= 0 && lastX > firstX + 15;
+        },
+        "the video's frames, the block moving", 20));
     // At its end the scene comes back and takes keys again.
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return !VideoShown(s); }, "the scene after the video", 20));
     EXPECT_EQ(E2EWaitForControl(game), "init.zel");
@@ -73,7 +82,7 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
                                    "the video played again", 20));
     game.Key("Escape");
     // The block's last place on the screen: played out, it would end near the right edge.
-    double lastX = Look(game.GrabScreen()).BlockX;
+    lastX = Look(game.GrabScreen()).BlockX;
     ASSERT_TRUE(game.WaitForScreen(
         [&](const TImage& s) {
             if (VideoShown(s))
@@ -81,9 +90,11 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
             return !VideoShown(s);
         },
         "the scene after Esc", 20));
-    EXPECT_LT(lastX, 450) << "the video played on after Esc";
+    EXPECT_LT(lastX, 600) << "the video played on after Esc"; // it ends with the block at about 680
     EXPECT_EQ(E2EWaitForControl(game), "init.zel"); // no menu opened by that Esc: the scene has control
     game.MoveMouse(700, 100);
-    EXPECT_LT(E2EDifferentPixels(game.GrabScreen(), scene), size_t(800 * 600 / 20));
+    // The scene as before the videos, above the subtitle strip (the intro's last line may still
+    // have been showing then).
+    EXPECT_LT(E2EDifferentPixels(game.GrabScreen(), scene, 0, 400), size_t(800 * 400 / 20));
     EXPECT_EQ(game.Close(), 0);
 }

@@ -1,4 +1,4 @@
-// The sample's video insert "video\sample.avi": three seconds of a yellow block crossing a magenta
+// The sample's video insert "video\sample.avi": five seconds of a yellow block crossing a magenta
 // field, small and uncompressed; the player scales it to the window. The left arrow key of the
 // start scene plays it (script command 41); Esc or a click ends it early.
 #include "avi.h"
@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kVideoWidth = 160;
 constexpr int32_t kVideoHeight = 120;
 constexpr int32_t kVideoFps = 10;
-constexpr int32_t kVideoFrames = 30;
+constexpr int32_t kVideoFrames = 50;
 constexpr TSampleColour kField{230, 20, 200, 255};
 // The start scene's key binding 1: the left arrow key.
 constexpr int32_t kLeftArrowBinding = 1;
