@@ -41,7 +41,11 @@ VideoLook Look(const TImage& screen)
     return look;
 }
 
-bool VideoShown(const TImage& screen) { return Look(screen).FieldShare > 0.5; }
+// The field covers all but the block's twentieth of the screen. A grab that caught the window
+// between the last video frame and the scene holds less, and maybe the scene's yellow too.
+constexpr double kVideoShare = 0.85;
+
+bool VideoShown(const TImage& screen) { return Look(screen).FieldShare > kVideoShare; }
 
 } // namespace
 
@@ -64,7 +68,7 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
     ASSERT_TRUE(game.WaitForScreen(
         [&](const TImage& s) {
             const VideoLook look = Look(s);
-            if (look.FieldShare > 0.5 && look.BlockX >= 0) {
+            if (look.FieldShare > kVideoShare && look.BlockX >= 0) {
                 if (firstX < 0)
                     firstX = look.BlockX;
                 lastX = look.BlockX;
@@ -82,7 +86,7 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
                                    "the video played again", 20));
     game.Key("Escape");
     // The block's last place on the screen: played out, it would end near the right edge.
-    lastX = Look(game.GrabScreen()).BlockX;
+    lastX = -1;
     ASSERT_TRUE(game.WaitForScreen(
         [&](const TImage& s) {
             if (VideoShown(s))
