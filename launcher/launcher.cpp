@@ -1,6 +1,7 @@
 #include "launcher/launcher.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -50,8 +51,12 @@ std::string LauncherOwnPath()
     }
 }
 
-bool LauncherStartProcess(const std::string& program, const std::vector<std::string>& arguments, int priority)
+bool LauncherStartProcess(const std::string& program, const std::vector<std::string>& arguments, int priority,
+                          int* error)
 {
+    int ignored = 0;
+    int& failure = error != nullptr ? *error : ignored;
+    failure = 0;
     // Everything the child needs is made before the fork; after it the child only makes system
     // calls, which stays safe even when the caller runs other threads.
     std::vector<std::string> words;
@@ -69,10 +74,13 @@ bool LauncherStartProcess(const std::string& program, const std::vector<std::str
 
     // The child reports a failed exec through this pipe; a successful exec closes it empty.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        failure = errno;
         return false;
+    }
     const pid_t pid = ::fork();
     if (pid < 0) {
+        failure = errno;
         ::close(report[0]);
         ::close(report[1]);
         return false;
@@ -86,19 +94,20 @@ bool LauncherStartProcess(const std::string& program, const std::vector<std::str
         ::setpriority(PRIO_PROCESS, 0, priority);
         ::sched_setaffinity(0, sizeof second, &second);
         ::execv(argv[0], argv.data());
-        const int error = errno;
-        if (::write(report[1], &error, sizeof error) < 0) {
+        const int execError = errno;
+        if (::write(report[1], &execError, sizeof execError) < 0) {
         }
         ::_exit(127);
     }
     ::close(report[1]);
-    int error = 0;
+    int execError = 0;
     ssize_t got;
     do {
-        got = ::read(report[0], &error, sizeof error);
+        got = ::read(report[0], &execError, sizeof execError);
     } while (got < 0 && errno == EINTR);
     ::close(report[0]);
     if (got > 0) {
+        failure = execError;
         // The child never became the game: collect it so that it leaves no zombie behind.
         ::waitpid(pid, nullptr, 0);
         return false;
@@ -106,7 +115,7 @@ bool LauncherStartProcess(const std::string& program, const std::vector<std::str
     return true;
 }
 
-void LauncherMain(int argc, const char* const* argv)
+std::string LauncherMain(int argc, const char* const* argv)
 {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     LauncherArguments.clear();
@@ -124,7 +133,12 @@ void LauncherMain(int argc, const char* const* argv)
     LauncherGamePath = "\"" + folder + "game\" ";
     // The arguments go on as the separate words they arrived as, with no shell in between, so
     // nothing in them can change what runs.
-    LauncherStartProcess(folder + "game", arguments, kLauncherNormalPriority);
+    const std::string game = folder + "game";
+    int error = 0;
+    if (LauncherStartProcess(game, arguments, kLauncherNormalPriority, &error))
+        return {};
+    return "launcher: cannot start \"" + game + "\": " + std::strerror(error) +
+           "\nThe launcher belongs in the game folder, beside the program \"game\".";
 }
 
 void LauncherFinalize()

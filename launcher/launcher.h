@@ -1,6 +1,7 @@
 // The start program: makes its own folder the working folder, starts "game" from there with the
 // launcher's own arguments, in a new process group, pinned to the second logical processor, and
-// ends at once. Nothing else passes between the two programs.
+// ends at once. Nothing else passes between the two programs. When the game cannot be started,
+// it says so on standard error and ends with a failure.
 #pragma once
 
 #include <string>
@@ -27,11 +28,14 @@ std::string LauncherOwnPath();
 
 // Starts program with arguments[0..] as its argv[1..], in its own process group at the given nice
 // value, limited to the second logical processor where the machine has one. Does not wait for it.
-// True when the program was started.
-bool LauncherStartProcess(const std::string& program, const std::vector<std::string>& arguments, int priority);
+// True when the program was started; otherwise the system's error number goes to error, when given.
+bool LauncherStartProcess(const std::string& program, const std::vector<std::string>& arguments, int priority,
+                          int* error = nullptr);
 
 // Builds the game's command line from the launcher's own (argv as it arrived) and starts the game.
-void LauncherMain(int argc, const char* const* argv);
+// Empty when the game runs; otherwise the message for the user, naming the program that could not
+// be started and why.
+std::string LauncherMain(int argc, const char* const* argv);
 
 // Releases the two program-wide strings at the end of the program.
 void LauncherFinalize();

@@ -1,12 +1,23 @@
 #include "launcher/launcher.h"
 
-// Whatever happens, the launcher says nothing and ends with 0: the game shows its own messages.
+#include <cstdio>
+#include <exception>
+
+// The game shows its own messages; the launcher speaks only when the game could not be started at
+// all, and then ends with 1 so that whatever started it sees the failure.
 int main(int argc, char** argv)
 {
+    std::string failure;
     try {
-        LauncherMain(argc, argv);
+        failure = LauncherMain(argc, argv);
+    } catch (const std::exception& e) {
+        failure = std::string("launcher: ") + e.what();
     } catch (...) {
+        failure = "launcher: the game could not be started";
     }
     LauncherFinalize();
-    return 0;
+    if (failure.empty())
+        return 0;
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 1;
 }

@@ -1,6 +1,7 @@
 // The program entry of `game`: builds the display-mode table, checks that videos can be played,
 // opens the window, creates the main form with the whole game start inside it and runs the main
-// loop until the form closes. The exit code is 0 on every way out.
+// loop until the form closes. The exit code is 0 when the game ran and ended, kStartFailedExitCode
+// when it could not start (no video player, no OpenGL, a data file missing or damaged at start).
 #include "GLScreen.h"
 #include "main.h"
 
@@ -42,11 +43,13 @@ public:
         ShowMessageBox(kind, MessageCaption(kind), text);
     }
 
-    // The scene while the viewer shows, the video while it is hidden.
+    // The scene while the viewer shows, the video while it is hidden; both scaled to fit whatever
+    // size the window has been given, and centred.
     void Draw()
     {
+        RendererSetTarget(renderer_, window_.DrawableWidth, window_.DrawableHeight);
         if (game_.Viewer != nullptr && !game_.Viewer->Visible && game_.MediaPlayer != nullptr)
-            game_.MediaPlayer->Render(window_.Width, window_.Height);
+            game_.MediaPlayer->Render(window_.DrawableWidth, window_.DrawableHeight);
         else if (game_.SceneGraph != nullptr)
             RendererRender(renderer_, *game_.SceneGraph);
         else
@@ -113,7 +116,7 @@ int main()
     if (player == nullptr) {
         ShowMessageBox(TMessageKind::Error, MessageCaption(TMessageKind::Error), MessageText(kMediaPlayerMissingText));
         DisplayFinalize(DisplayModes());
-        return 0;
+        return kStartFailedExitCode;
     }
 
     TOpenALSoundLibrary sound(TSoundOutput::Device);
@@ -141,5 +144,5 @@ int main()
         RendererShutdown(renderer);
     DisplayFinalize(DisplayModes());
     WindowDestroy(window);
-    return 0;
+    return form->ExitCode;
 }

@@ -6,6 +6,8 @@
 #include "../platform/random.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 const char* const kMediaPlayerMissingText =
     "Для запуска игры необходим Windows Media Player 8 или выше.\r\rУстановите его с компакт диска игры из папки Redist\\mp";
@@ -14,15 +16,31 @@ const char* const kOpenGLMissingText =
 const char* const kRefreshRateText =
     "Установленная частота развертки экрана не поддерживается!\r\rТекущая частота - 60 Гц\r\rДля изменения воспользуйтесь программой настройки!";
 
+const char* const kTroubleshootingPointer = "See \"Troubleshooting\" in the README.";
+
 std::string MessageText(const char* utf8) { return Utf8ToCp1251(utf8); }
+
+std::string StartErrorText(std::string_view error, std::string_view folder)
+{
+    // The usual cause is a start from the wrong place: the box says where the game looked.
+    return MessageText((std::string(error) + "\r\rThe game looks for its files in the working folder \"" +
+                        std::string(folder) + "\".\rStart it in the game folder, or through the launcher beside it. " +
+                        kTroubleshootingPointer).c_str());
+}
 
 void MainFormCreate(TMainForm& form)
 {
     try {
         FormCreate(form);
     } catch (const std::exception& e) {
+        // Without what it needs at start the game cannot run: after the box it ends and says so
+        // in its exit code instead of leaving a window that takes no input.
+        std::error_code ignored;
+        const std::string folder = std::filesystem::current_path(ignored).string();
         if (form.Host != nullptr)
-            form.Host->ShowMessage(TMessageKind::Error, e.what());
+            form.Host->ShowMessage(TMessageKind::Error, StartErrorText(e.what(), folder));
+        form.TerminateRequested = true;
+        form.ExitCode = kStartFailedExitCode;
     }
 }
 
@@ -38,6 +56,7 @@ void FormCreate(TMainForm& form)
     if (!form.GLSV.OpenGLAvailable) {
         form.Host->ShowMessage(TMessageKind::Error, MessageText(kOpenGLMissingText));
         form.TerminateRequested = true;
+        form.ExitCode = kStartFailedExitCode;
         return;
     }
 

@@ -11,16 +11,26 @@ struct TMainForm {
     TzelGame Game;
     TInputState Input;                  // the keyboard and mouse as the window reports them
     bool TerminateRequested = false;    // the application was asked to end
+    int32_t ExitCode = 0;               // the program's exit code: not 0 when the game could not start
 };
+
+// The exit code of a game that could not start: no OpenGL, or a data file it needs at start
+// missing or damaged.
+constexpr int32_t kStartFailedExitCode = 1;
 
 // The program's message texts (UTF-8 here; shown in Windows-1251 with CR line breaks).
 extern const char* const kMediaPlayerMissingText;
 extern const char* const kOpenGLMissingText;
 extern const char* const kRefreshRateText;
+// The last sentence of the start error box: the README section that helps.
+extern const char* const kTroubleshootingPointer;
 
-// Creates the form's game as the class library does: FormCreate runs, and an error escaping it is
-// shown in the standard error box; the steps after it stay undone and the form opens all the same.
+// Creates the form's game: FormCreate runs, and an error escaping it (a data file the start needs,
+// missing or damaged) is shown in the error box together with the working folder the game looked
+// in; the steps after it stay undone, and the form asks to end with kStartFailedExitCode.
 void MainFormCreate(TMainForm& form);
+// The text of that box (Windows-1251, CR line breaks) for an error text and a folder, both UTF-8.
+std::string StartErrorText(std::string_view error, std::string_view folder);
 void FormCreate(TMainForm& form);
 void FormActivate(TMainForm& form);
 void WMPMouseMove(TMainForm& form);

@@ -1,7 +1,7 @@
 // The renderer: the only code that talks to OpenGL. It draws a scene-graph tree into the current
 // GL context, reads the frame back and keeps the textures of the materials it has drawn.
 //
-// Drawing rules: one unit is one pixel of the target, origin top-left, y down; no depth test and no
+// Drawing rules: one unit is one pixel of the picture, origin top-left, y down; no depth test and no
 // culling. The tree is walked depth first, a node before its children, children in their order;
 // hidden nodes hide their subtree. Materials with opaque blending are drawn first, in tree order,
 // then every blended one, in tree order. Node positions are screen positions: a parent gives its
@@ -13,6 +13,7 @@
 #pragma once
 
 #include "scenegraph.h"
+#include "viewport.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,8 +34,12 @@ struct TRendererTexture {
 };
 
 struct TRenderer {
-    int32_t Width = 800;  // the target in pixels
+    int32_t Width = 800;  // the picture in pixels
     int32_t Height = 600;
+    // The framebuffer it is shown in; 0 means the picture's own size. A target of another size shows
+    // the picture scaled to fit and centred, black around it (viewport.h).
+    int32_t TargetWidth = 0;
+    int32_t TargetHeight = 0;
     TColor4 ClearColor{0, 0, 0, 1};
     // By material address; an entry is only compared, never followed, so a freed material is harmless.
     std::unordered_map<const TGLLibMaterial*, TRendererTexture> Textures;
@@ -42,15 +47,22 @@ struct TRenderer {
     uint32_t Uploads = 0; // textures uploaded so far; lets tests see that a cache hit uploads nothing
 };
 
-// Sets the renderer up for the current context and a target of the given size, and clears the
+// Sets the renderer up for the current context and a picture of the given size, and clears the
 // target to the clear colour (black), so that the first swap shows a black window.
 void RendererInit(TRenderer& renderer, int32_t width, int32_t height);
-// Clears the target and draws the tree.
+// The size of the framebuffer the picture is shown in, from the next frame on.
+void RendererSetTarget(TRenderer& renderer, int32_t width, int32_t height);
+// Where the picture lies in the target.
+TViewport RendererViewport(const TRenderer& renderer);
+// Clears the target and draws the tree into the picture's place in it.
 void RendererRender(TRenderer& renderer, const TSceneNode& root);
-// The target's pixels as drawn so far (RGBA, rows top-down, opaque). Read between RendererRender
-// and WindowSwap: after a swap the drawing buffer holds nothing defined, so a screenshot taken in
-// the middle of a tick renders the tree first.
+// The picture as drawn so far, at its own size (RGBA, rows top-down, opaque); taken from its
+// place in the target and, where the target shows it scaled, sampled back to its own size. Read
+// between RendererRender and WindowSwap: after a swap the drawing buffer holds nothing defined, so
+// a screenshot taken in the middle of a tick renders the tree first.
 TImage RendererReadFrame(const TRenderer& renderer);
+// The whole target as drawn so far, the bars around the picture included.
+TImage RendererReadTarget(const TRenderer& renderer);
 // Waits until the GL has finished every drawing call made so far.
 void RendererFinish(TRenderer& renderer);
 // Frees every texture; the context must still be current.

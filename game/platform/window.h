@@ -19,8 +19,14 @@ struct SDL_Window;
 struct TGameWindow {
     SDL_Window* Window = nullptr;
     void* GLContext = nullptr; // SDL_GLContext
-    int32_t Width = 0;
+    int32_t Width = 0;         // the picture the game draws, in its own pixels
     int32_t Height = 0;
+    // The size the window really has, which a window manager may force: in the units of mouse
+    // events (Client), and in GL pixels (Drawable). The picture is shown scaled to fit and centred.
+    int32_t ClientWidth = 0;
+    int32_t ClientHeight = 0;
+    int32_t DrawableWidth = 0;
+    int32_t DrawableHeight = 0;
     bool GLReady = false;      // a GL context could be created and made current
     bool CursorShown = true;   // what the window currently shows, kept in step with the input state
     bool Exposed = false;      // the system asked for the picture again (set by WindowPumpEvents)
@@ -37,9 +43,11 @@ void WindowDestroy(TGameWindow& window);
 void WindowSwap(TGameWindow& window);
 
 // Drains the pending window events into the input state: key and mouse-button presses keyed by
-// virtual-key code, the mouse position in window pixels, and a close request. Losing the focus
-// releases every held key, so nothing stays stuck down. The input's CursorVisible is applied to
-// the system cursor.
+// virtual-key code, the mouse position in pixels of the picture (mapped back from the window when
+// its size differs, points on the bars going to the nearest edge), and a close request. A change of
+// the window's size updates its sizes and asks for the picture again. Losing the focus releases
+// every held key, so nothing stays stuck down. The input's CursorVisible is applied to the system
+// cursor.
 void WindowPumpEvents(TGameWindow& window, TInputState& input);
 
 // The virtual-key code of an SDL key code or mouse button; 0 for keys the game has no code for.

@@ -370,6 +370,12 @@ void E2EGame::Click(int32_t x, int32_t y, int32_t button)
     Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
 }
 
+void E2EGame::ResizeWindow(int32_t width, int32_t height)
+{
+    Run("xdotool search --onlyvisible --pid " + std::to_string(game_) + " --name . windowmove 0 0 windowsize " +
+        std::to_string(width) + " " + std::to_string(height));
+}
+
 bool E2EGame::WaitForFile(const std::string& name, double seconds)
 {
     const auto deadline = Deadline(seconds);
@@ -565,4 +571,13 @@ std::string E2EQuickSaveScene(E2EGame& game)
     if (bytes.size() < 450 || bytes[329] > 120)
         return {};
     return std::string(bytes.begin() + 330, bytes.begin() + 330 + bytes[329]);
+}
+
+std::string E2EWaitForControl(E2EGame& game)
+{
+    std::string scene;
+    const auto end = Deadline(kE2EWaitSeconds);
+    while (scene.empty() && Clock::now() < end)
+        scene = E2EQuickSaveScene(game);
+    return scene;
 }

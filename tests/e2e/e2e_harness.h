@@ -101,6 +101,9 @@ public:
     void MoveMouse(int32_t x, int32_t y);
     // Moves to the point, presses and releases the button (1 left, 3 right).
     void Click(int32_t x, int32_t y, int32_t button = 1);
+    // Gives the game's window another size and puts it at the screen's top-left corner, as a
+    // window manager that tiles its windows does.
+    void ResizeWindow(int32_t width, int32_t height);
 
     // Presses Print Screen and waits until the file name appears in the folder. The game writes a
     // file whole and renames it into place, so a file that is there is complete.
@@ -145,3 +148,6 @@ private:
 // empty when none was written within half a second (no player control, or a fade running), so a
 // caller can ask again. Tells a test when the player has control.
 std::string E2EQuickSaveScene(E2EGame& game);
+// Asks E2EQuickSaveScene until it names a scene or the harness's limit has passed: the player has
+// control of that scene. Empty when control never came.
+std::string E2EWaitForControl(E2EGame& game);

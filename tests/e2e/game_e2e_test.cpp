@@ -57,24 +57,6 @@ TEST(GameE2E, ScreenshotOfTheSampleGameIsTheScreenPixelForPixel)
     EXPECT_FALSE(fs::exists(folder.Path / ("screen_000" + std::to_string(kShots + 1) + ".bmp")));
 }
 
-TEST(GameE2E, MissingStartSceneShowsTheFileErrorAndStandsStill)
-{
-    E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    fs::remove(folder.Path / "SCENE" / "init.zel");
-
-    E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitForLog("init.zel"));
-    // The window stays open and answers Print Screen; with no scene the frame is black.
-    ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
-    const TImage shot = E2EReadBmp32(E2EReadBytes(folder.Path / "screen_0000.bmp"));
-    EXPECT_EQ(shot.Width, 800);
-    EXPECT_TRUE(E2EAllBlack(shot));
-    EXPECT_EQ(game.Close(), 0);
-}
-
 // A screenshot that cannot be written shows its error and the game goes on: once the obstacle is
 // gone, the next press writes the picture.
 TEST(GameE2E, AFailedScreenshotDoesNotStopTheGame)

@@ -1,8 +1,11 @@
-// The real program started where no window can be shown: it must say so and end, not run unseen.
+// The real program started where it cannot run (no window can be shown, data files missing or
+// damaged): it must say so and end with a failure, not run unseen or stand still.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,41 @@ TEST(GameStart, WithoutADisplayShowsTheOpenGLMessageAndEnds)
         options.Environment = c.environment;
         E2EGame game(folder.Path, options);
         ASSERT_TRUE(game.StartWithoutWindow());
-        EXPECT_EQ(game.WaitForExit(), 0);
+        EXPECT_EQ(game.WaitForExit(), 1);
         EXPECT_NE(game.Log().find("Ошибка инициализации OpenGL!\n"), std::string::npos) << game.Log();
+    }
+}
+
+TEST(GameStart, DataFileMissingOrDamagedAtStartEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    struct Case {
+        const char* file;
+        bool damaged; // cut short instead of removed
+    } cases[] = {
+        {"system.vkp", false},            // a graphics pack
+        {"GFX/person.vkp", true},
+        {"SCENE/init.zel", false},        // the first scene
+        {"SFX/start.bnk", true},          // the sound bank
+        {"fnt1.dat", false},              // the font
+        {"caption.inv", false},           // the item captions
+        {"SFX/Comments/comments.dat", false}, // the subtitles
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        E2EFolder folder;
+        ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
+        const std::filesystem::path file = folder.Path / c.file;
+        if (c.damaged)
+            std::filesystem::resize_file(file, 7);
+        else
+            std::filesystem::remove(file);
+        E2EGame game(folder.Path);
+        ASSERT_TRUE(game.StartWithoutWindow());
+        EXPECT_EQ(game.WaitForExit(), 1);
+        const std::string log = game.Log();
+        EXPECT_NE(log.find(std::filesystem::path(c.file).filename().string()), std::string::npos) << log;
+        EXPECT_NE(log.find("working folder \"" + folder.Path.string() + "\""), std::string::npos) << log;
+        EXPECT_NE(log.find("Troubleshooting"), std::string::npos) << log;
     }
 }

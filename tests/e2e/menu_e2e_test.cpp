@@ -36,11 +36,7 @@ TEST(GameE2E, MenuSavesLoadsAndQuits)
     ASSERT_TRUE(game.Start());
 
     // A fresh quick save says the intro has handed control back: Esc opens the menu from then on.
-    std::string scene;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
-    while (scene.empty() && std::chrono::steady_clock::now() < end)
-        scene = E2EQuickSaveScene(game);
-    ASSERT_EQ(scene, "init.zel");
+    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
 
     game.MoveMouse(kAway[0], kAway[1]);
     const TImage before = game.GrabScreen();

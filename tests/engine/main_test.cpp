@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 // A main form in an empty working folder, on a display that lists 800 x 600 at 32 bits and takes
@@ -55,6 +58,7 @@ TEST(MainForm, WithoutOpenGLOnlyTheErrorBoxAndThenTheFormCloses)
     EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
     EXPECT_EQ(f.Host.Messages[0].second, MessageText(kOpenGLMissingText));
     EXPECT_TRUE(f.Form->TerminateRequested);
+    EXPECT_EQ(f.Form->ExitCode, kStartFailedExitCode);
     EXPECT_EQ(f.Form->Game.Root, nullptr); // the shell never started
     EXPECT_TRUE(f.Display.Set.empty());
     EXPECT_FALSE(f.Form->Input.CursorVisible);
@@ -115,20 +119,46 @@ TEST(MainForm, PlayStateChangeRunsTheVideoWatchAtOnce)
     EXPECT_TRUE(f.Form->Game.Cadencer.Enabled);
 }
 
-TEST(MainForm, ErrorEscapingTheStartSkipsTheRestAndTheFormOpensAnyway)
+TEST(MainForm, DataFileMissingAtStartShowsTheFolderAndEndsWithAFailure)
 {
     FormFixture f;
     std::filesystem::remove(f.Folder.Path / "SCENE" / "init.zel");
     MainFormCreate(*f.Form);
-    FormActivate(*f.Form);
     ASSERT_EQ(f.Host.Messages.size(), 1u);
     EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
-    EXPECT_NE(f.Host.Messages[0].second.find("init.zel"), std::string::npos);
+    const std::string text = Cp1251ToUtf8(f.Host.Messages[0].second);
+    EXPECT_NE(text.find("init.zel"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + std::filesystem::current_path().string() + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find(kTroubleshootingPointer), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos); // lines break with CRs, as in every box
     EXPECT_TRUE(f.Player.Calls.empty()); // the video volume was never set
     EXPECT_TRUE(f.Display.Set.empty());  // nor the display switched
-    EXPECT_FALSE(f.Host.Closed);
-    EXPECT_FALSE(f.Form->TerminateRequested);
-    // The scene record was built before the failing load; frames can run on it.
-    ASSERT_NE(f.Form->Game.Root, nullptr);
-    ShellCadencerProgress(f.Form->Game, 0.02f);
+    // The main loop ends before its first frame, and the program reports the failure.
+    EXPECT_TRUE(f.Form->TerminateRequested);
+    EXPECT_EQ(f.Form->ExitCode, kStartFailedExitCode);
+}
+
+TEST(MainForm, StartErrorTextKeepsAFolderNameOutsideLatinReadable)
+{
+    const std::string text = StartErrorText("Cannot open file \"system.vkp\".", "/home/игрок/игра");
+    EXPECT_NE(Cp1251ToUtf8(text).find("\"/home/игрок/игра\""), std::string::npos) << Cp1251ToUtf8(text);
+}
+
+TEST(MainForm, MessagesPointToATroubleshootingSectionOfTheReadme)
+{
+    std::ifstream in(std::string(ZEL_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(in.good());
+    std::string heading;
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("## ") && line.find("Troubleshooting") != std::string::npos)
+            heading = line;
+    // The start error box names it in English ...
+    const std::string pointer = kTroubleshootingPointer;
+    EXPECT_NE(pointer.find("\"Troubleshooting\""), std::string::npos);
+    EXPECT_EQ(heading.substr(3, std::string("Troubleshooting").size()), "Troubleshooting") << heading;
+    // ... and the OpenGL box, in the program's own words, as "раздел решение проблем".
+    const std::string openGL = kOpenGLMissingText;
+    const std::string russianName = "решение проблем";
+    ASSERT_NE(openGL.find("раздел " + russianName), std::string::npos);
+    EXPECT_NE(heading.find(russianName), std::string::npos) << heading;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +54,9 @@ TEST(LauncherFolder, KeepsTheTrailingSeparator)
 
 TEST(LauncherStartProcess, MissingProgramIsReported)
 {
-    EXPECT_FALSE(LauncherStartProcess("/nonexistent/zel/game", {"a"}, kLauncherNormalPriority));
+    int error = 0;
+    EXPECT_FALSE(LauncherStartProcess("/nonexistent/zel/game", {"a"}, kLauncherNormalPriority, &error));
+    EXPECT_EQ(error, ENOENT);
 }
 
 std::string ReadText(const fs::path& path)
@@ -61,6 +65,23 @@ std::string ReadText(const fs::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+TEST(LauncherRun, WithoutTheGameBesideItNamesTheProgramAndFails)
+{
+    const fs::path built = fs::read_symlink("/proc/self/exe").parent_path() / "launcher";
+    ASSERT_TRUE(fs::exists(built));
+    const fs::path install = fs::temp_directory_path() / ("zel_launcher_alone_" + std::to_string(::getpid()));
+    fs::remove_all(install);
+    fs::create_directories(install);
+    fs::copy_file(built, install / "launcher");
+    const std::string command = "'" + (install / "launcher").string() + "' 2>'" + (install / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string message = ReadText(install / "err.txt");
+    EXPECT_NE(message.find("\"" + (install / "game").string() + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+    fs::remove_all(install);
 }
 
 // The stand-in game waits for the test's go-ahead, so a launcher that waited for its game could

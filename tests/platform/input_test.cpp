@@ -130,6 +130,27 @@ TEST_F(WindowEvents, PumpFillsTheInputState)
     EXPECT_FALSE(WindowPushEvent({TWindowEventKind::KeyDown, 255, 0, 0}));
 }
 
+TEST_F(WindowEvents, MouseIsMappedThroughThePlaceThePictureIsShownIn)
+{
+    // A 64 x 64 picture in a window the window manager made 256 x 128: shown at twice its size,
+    // from x 64 to 191.
+    window.ClientWidth = 256;
+    window.ClientHeight = 128;
+    Push(TWindowEventKind::MouseMove, 0, 64, 0);
+    WindowPumpEvents(window, input);
+    EXPECT_EQ(input.MouseX, 0);
+    EXPECT_EQ(input.MouseY, 0);
+    Push(TWindowEventKind::MouseDown, VK_LBUTTON, 191, 127);
+    WindowPumpEvents(window, input);
+    EXPECT_EQ(input.MouseX, 63);
+    EXPECT_EQ(input.MouseY, 63);
+    Push(TWindowEventKind::MouseUp, VK_LBUTTON, 130, 40); // the button's point counts too
+    Push(TWindowEventKind::MouseMove, 0, 10, 40);         // on the left bar: the left edge
+    WindowPumpEvents(window, input);
+    EXPECT_EQ(input.MouseX, 0);
+    EXPECT_EQ(input.MouseY, 20);
+}
+
 TEST_F(WindowEvents, CursorFollowsTheInputState)
 {
     input.CursorVisible = false;

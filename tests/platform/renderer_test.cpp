@@ -342,3 +342,72 @@ TEST_F(Renderer, FrameWritesAsA32BitBmp)
     in.Seek(54);
     EXPECT_EQ(in.ReadUInt32(), 0xFF000000u);
 }
+
+namespace {
+
+// A window of 100 x 60 showing a 40 x 30 picture: red left half, blue right half.
+class ScaledRenderer : public RenderFixture {
+protected:
+    ScaledRenderer() : RenderFixture(100, 60) {}
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        RendererInit(renderer, 40, 30);
+        ColourMaterial(lib, "red", {1, 0, 0, 1});
+        ColourMaterial(lib, "blue", {0, 0, 1, 1});
+        Sprite("red", 10, 15, 20, 30);
+        Sprite("blue", 30, 15, 20, 30);
+    }
+};
+
+constexpr TRgb kBlack{0, 0, 0};
+constexpr TRgb kRed{255, 0, 0};
+constexpr TRgb kBlue{0, 0, 255};
+
+} // namespace
+
+TEST_F(ScaledRenderer, LargerTargetShowsThePictureScaledToFitAndCentred)
+{
+    RendererSetTarget(renderer, 100, 60); // twice the size, 10 pixels of bar left and right
+    RendererRender(renderer, root);
+    const TImage target = RendererReadTarget(renderer);
+    ASSERT_EQ(target.Width, 100);
+    ASSERT_EQ(target.Height, 60);
+    for (const int y : {0, 30, 59}) {
+        ExpectPixel(target, 9, y, kBlack, 0);
+        ExpectPixel(target, 10, y, kRed, 0);
+        ExpectPixel(target, 49, y, kRed, 0);
+        ExpectPixel(target, 50, y, kBlue, 0);
+        ExpectPixel(target, 89, y, kBlue, 0);
+        ExpectPixel(target, 90, y, kBlack, 0);
+    }
+    // Screenshots and save pictures keep the picture's own size.
+    const TImage frame = RendererReadFrame(renderer);
+    ASSERT_EQ(frame.Width, 40);
+    ASSERT_EQ(frame.Height, 30);
+    ExpectPixel(frame, 0, 0, kRed, 0);
+    ExpectPixel(frame, 19, 29, kRed, 0);
+    ExpectPixel(frame, 20, 0, kBlue, 0);
+    ExpectPixel(frame, 39, 29, kBlue, 0);
+}
+
+TEST_F(ScaledRenderer, SmallerTargetShowsThePictureShrunkWithBarsAboveAndBelow)
+{
+    RendererSetTarget(renderer, 20, 30); // half the size, 7 rows of bar above and 8 below
+    RendererRender(renderer, root);
+    const TImage target = RendererReadTarget(renderer);
+    ASSERT_EQ(target.Width, 20);
+    ASSERT_EQ(target.Height, 30);
+    ExpectPixel(target, 0, 6, kBlack, 0);
+    ExpectPixel(target, 0, 7, kRed, 0);
+    ExpectPixel(target, 9, 21, kRed, 0);
+    ExpectPixel(target, 10, 7, kBlue, 0);
+    ExpectPixel(target, 19, 21, kBlue, 0);
+    ExpectPixel(target, 19, 22, kBlack, 0);
+    const TImage frame = RendererReadFrame(renderer);
+    ASSERT_EQ(frame.Width, 40);
+    ExpectPixel(frame, 0, 0, kRed, 0);
+    ExpectPixel(frame, 19, 15, kRed, 0);
+    ExpectPixel(frame, 20, 15, kBlue, 0);
+    ExpectPixel(frame, 39, 29, kBlue, 0);
+}

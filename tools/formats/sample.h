@@ -46,5 +46,11 @@ void WriteSampleMenu(const std::string& folder);
 void WriteSampleSaves(const std::string& folder);
 // The load scene: a start function that ends with script command 34.
 std::vector<uint8_t> LoadSceneFileWrite();
+// The video insert "video\sample.avi": five seconds of a yellow block crossing a magenta field
+// (230, 20, 200).
+std::vector<uint8_t> SampleVideoFile();
+// The start scene's function that plays the video, and the key that calls it.
+void SampleAddVideoScript(SceneFile& scene);
+void WriteSampleVideo(const std::string& folder);
 // The whole sample game folder: every writer above in turn.
 void WriteSampleGame(const std::string& folder);

@@ -8,5 +8,6 @@ void WriteSampleGame(const std::string& folder)
     WriteSampleLocation(folder);
     WriteSampleSound(folder);
     WriteSampleSketches(folder);
+    WriteSampleVideo(folder);
     WriteSampleSaves(folder);
 }

@@ -73,6 +73,7 @@ void WriteSampleScene(const std::string& folder)
     SampleAddOverlayScript(scene);
     SampleAddInventoryScript(scene);
     SampleAddSketchScript(scene);
+    SampleAddVideoScript(scene);
 
     // The left edge leads into the courtyard.
     scene.Functions.push_back(ScriptFunction("to courtyard", {ScriptCommand(50, {0}, {"court.zel"})}));

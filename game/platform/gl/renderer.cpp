@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -237,10 +238,63 @@ void RendererInit(TRenderer& renderer, int32_t width, int32_t height)
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+void RendererSetTarget(TRenderer& renderer, int32_t width, int32_t height)
+{
+    renderer.TargetWidth = width;
+    renderer.TargetHeight = height;
+}
+
+namespace {
+
+int32_t TargetWidth(const TRenderer& renderer) { return renderer.TargetWidth > 0 ? renderer.TargetWidth : renderer.Width; }
+int32_t TargetHeight(const TRenderer& renderer)
+{
+    return renderer.TargetHeight > 0 ? renderer.TargetHeight : renderer.Height;
+}
+
+// The target's pixels in a rectangle given from its top-left corner, rows top-down, opaque.
+TImage ReadPixels(const TRenderer& renderer, const TViewport& area)
+{
+    TImage image;
+    if (area.Width <= 0 || area.Height <= 0)
+        return image;
+    image.Width = area.Width;
+    image.Height = area.Height;
+    const size_t row = size_t(area.Width) * 4;
+    std::vector<uint8_t> bottomUp(row * size_t(area.Height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(area.X, TargetHeight(renderer) - area.Y - area.Height, area.Width, area.Height, GL_RGBA,
+                 GL_UNSIGNED_BYTE, bottomUp.data());
+    image.Rgba.resize(bottomUp.size());
+    for (int32_t y = 0; y < area.Height; ++y) {
+        const uint8_t* src = bottomUp.data() + size_t(area.Height - 1 - y) * row;
+        uint8_t* dst = image.Rgba.data() + size_t(y) * row;
+        for (size_t i = 0; i < row; i += 4) {
+            dst[i] = src[i];
+            dst[i + 1] = src[i + 1];
+            dst[i + 2] = src[i + 2];
+            dst[i + 3] = 255; // the screen has no transparency, whatever blending left in alpha
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+TViewport RendererViewport(const TRenderer& renderer)
+{
+    return ViewportFit(renderer.Width, renderer.Height, TargetWidth(renderer), TargetHeight(renderer));
+}
+
 void RendererRender(TRenderer& renderer, const TSceneNode& root)
 {
     ++renderer.Frame;
-    glViewport(0, 0, renderer.Width, renderer.Height);
+    // The whole target first, so the bars beside a scaled picture are black.
+    glViewport(0, 0, TargetWidth(renderer), TargetHeight(renderer));
+    glClearColor(renderer.ClearColor.R, renderer.ClearColor.G, renderer.ClearColor.B, renderer.ClearColor.A);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const TViewport place = RendererViewport(renderer);
+    glViewport(place.X, TargetHeight(renderer) - place.Y - place.Height, place.Width, place.Height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
@@ -250,8 +304,6 @@ void RendererRender(TRenderer& renderer, const TSceneNode& root)
     glOrtho(0, renderer.Width, renderer.Height, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glClearColor(renderer.ClearColor.R, renderer.ClearColor.G, renderer.ClearColor.B, renderer.ClearColor.A);
-    glClear(GL_COLOR_BUFFER_BIT);
 
     std::vector<TDrawItem> items;
     Collect(root, items);
@@ -284,27 +336,33 @@ void RendererRender(TRenderer& renderer, const TSceneNode& root)
 
 TImage RendererReadFrame(const TRenderer& renderer)
 {
-    TImage image;
     if (renderer.Width <= 0 || renderer.Height <= 0)
-        return image;
+        return {};
+    const TViewport place = RendererViewport(renderer);
+    TImage shown = ReadPixels(renderer, place);
+    if (shown.Width == renderer.Width && shown.Height == renderer.Height)
+        return shown;
+    // Scaled on the screen: each picture pixel takes the shown pixel at its centre.
+    TImage image;
     image.Width = renderer.Width;
     image.Height = renderer.Height;
-    const size_t row = size_t(renderer.Width) * 4;
-    std::vector<uint8_t> bottomUp(row * size_t(renderer.Height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, renderer.Width, renderer.Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    image.Rgba.resize(bottomUp.size());
-    for (int32_t y = 0; y < renderer.Height; ++y) {
-        const uint8_t* src = bottomUp.data() + size_t(renderer.Height - 1 - y) * row;
-        uint8_t* dst = image.Rgba.data() + size_t(y) * row;
-        for (size_t i = 0; i < row; i += 4) {
-            dst[i] = src[i];
-            dst[i + 1] = src[i + 1];
-            dst[i + 2] = src[i + 2];
-            dst[i + 3] = 255; // the screen has no transparency, whatever blending left in alpha
+    image.Rgba.resize(size_t(image.Width) * size_t(image.Height) * 4);
+    if (shown.Width <= 0 || shown.Height <= 0)
+        return image;
+    for (int32_t y = 0; y < image.Height; ++y) {
+        const int32_t sy = int32_t((int64_t(y) * 2 + 1) * shown.Height / (int64_t(image.Height) * 2));
+        for (int32_t x = 0; x < image.Width; ++x) {
+            const int32_t sx = int32_t((int64_t(x) * 2 + 1) * shown.Width / (int64_t(image.Width) * 2));
+            const uint8_t* src = shown.Rgba.data() + (size_t(sy) * size_t(shown.Width) + size_t(sx)) * 4;
+            std::copy(src, src + 4, image.Rgba.data() + (size_t(y) * size_t(image.Width) + size_t(x)) * 4);
         }
     }
     return image;
+}
+
+TImage RendererReadTarget(const TRenderer& renderer)
+{
+    return ReadPixels(renderer, {0, 0, TargetWidth(renderer), TargetHeight(renderer)});
 }
 
 void RendererFinish(TRenderer&) { glFinish(); }

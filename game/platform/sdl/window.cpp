@@ -1,3 +1,4 @@
+#include "game/platform/viewport.h"
 #include "game/platform/window.h"
 #include "sdl_video.h"
 
@@ -20,6 +21,13 @@ void KeepGLDriversLoaded()
     for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE); // absent ones are simply not kept
 #endif
+}
+
+// The sizes the window has now; a window manager may have given it another than the one asked for.
+void ReadWindowSizes(TGameWindow& window)
+{
+    SDL_GetWindowSize(window.Window, &window.ClientWidth, &window.ClientHeight);
+    SDL_GL_GetDrawableSize(window.Window, &window.DrawableWidth, &window.DrawableHeight);
 }
 
 } // namespace
@@ -83,6 +91,7 @@ bool WindowCreate(TGameWindow& window, const char* title, int32_t width, int32_t
     window.GLContext = context;
     window.Width = width;
     window.Height = height;
+    ReadWindowSizes(window);
     window.GLReady = true;
     window.CursorShown = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
     return true;
@@ -210,6 +219,16 @@ void ReleaseAllKeys(TInputState& input)
             InputKeyEvent(input, vk, false);
 }
 
+// A mouse position in the window as a pixel of the picture shown in it.
+void SetMouse(const TGameWindow& window, TInputState& input, int32_t x, int32_t y)
+{
+    if (window.ClientWidth != window.Width || window.ClientHeight != window.Height)
+        ViewportToPicture(ViewportFit(window.Width, window.Height, window.ClientWidth, window.ClientHeight),
+                          window.Width, window.Height, x, y);
+    input.MouseX = x;
+    input.MouseY = y;
+}
+
 } // namespace
 
 void WindowPumpEvents(TGameWindow& window, TInputState& input)
@@ -228,6 +247,10 @@ void WindowPumpEvents(TGameWindow& window, TInputState& input)
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                      e.window.event == SDL_WINDOWEVENT_RESTORED)
                 window.Exposed = true;
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window.Window != nullptr) {
+                ReadWindowSizes(window);
+                window.Exposed = true;
+            }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -238,13 +261,11 @@ void WindowPumpEvents(TGameWindow& window, TInputState& input)
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            input.MouseX = e.button.x;
-            input.MouseY = e.button.y;
+            SetMouse(window, input, e.button.x, e.button.y);
             InputKeyEvent(input, VirtualKeyFromSdlMouseButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEMOTION:
-            input.MouseX = e.motion.x;
-            input.MouseY = e.motion.y;
+            SetMouse(window, input, e.motion.x, e.motion.y);
             break;
         default:
             break;

@@ -1,0 +1,104 @@
+// The sample's video insert in the real program: the left arrow key plays "video\sample.avi" over
+// the whole window, a yellow block crossing a magenta field; the scene comes back with the player in
+// control when it ends, and when Esc cuts it short, without the Esc reaching the menu.
+#include "tests/e2e/e2e_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The video's field and its block, as mpv shows them scaled (colours a little off exact).
+bool Field(const uint8_t* px) { return px[0] > 200 && px[1] < 70 && px[2] > 160; }
+bool Block(const uint8_t* px) { return px[0] > 220 && px[1] > 190 && px[2] < 90; }
+
+struct VideoLook {
+    double FieldShare = 0; // of the whole screen
+    double BlockX = -1;    // the mean column of the block's pixels; -1 without any
+};
+
+VideoLook Look(const TImage& screen)
+{
+    VideoLook look;
+    size_t field = 0;
+    size_t block = 0;
+    double columns = 0;
+    for (size_t i = 0; i + 3 < screen.Rgba.size(); i += 4) {
+        const uint8_t* px = &screen.Rgba[i];
+        if (Field(px)) {
+            ++field;
+        } else if (Block(px)) {
+            ++block;
+            columns += double(i / 4 % size_t(screen.Width));
+        }
+    }
+    if (!screen.Rgba.empty())
+        look.FieldShare = double(field) / double(screen.Rgba.size() / 4);
+    if (block > 1000)
+        look.BlockX = columns / double(block);
+    return look;
+}
+
+// The field covers all but the block's twentieth of the screen. A grab that caught the window
+// between the last video frame and the scene holds less, and maybe the scene's yellow too.
+constexpr double kVideoShare = 0.85;
+
+bool VideoShown(const TImage& screen) { return Look(screen).FieldShare > kVideoShare; }
+
+} // namespace
+
+TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EFolder folder;
+    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
+    E2EGame game(folder.Path);
+    ASSERT_TRUE(game.Start());
+    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    const TImage scene = game.GrabScreen();
+    ASSERT_FALSE(VideoShown(scene));
+
+    // Its frames reach the window: the block shows on the field, and in another place on a later
+    // frame as it crosses from left to right.
+    game.Key("Left");
+    double firstX = -1;
+    double lastX = -1;
+    ASSERT_TRUE(game.WaitForScreen(
+        [&](const TImage& s) {
+            const VideoLook look = Look(s);
+            if (look.FieldShare > kVideoShare && look.BlockX >= 0) {
+                if (firstX < 0)
+                    firstX = look.BlockX;
+                lastX = look.BlockX;
+            }
+            return firstX >= 0 && lastX > firstX + 15;
+        },
+        "the video's frames, the block moving", 20));
+    // At its end the scene comes back and takes keys again.
+    ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return !VideoShown(s); }, "the scene after the video", 20));
+    EXPECT_EQ(E2EWaitForControl(game), "init.zel");
+
+    // Played again and cut short at its start: Esc ends the video, and only the video.
+    game.Key("Left");
+    ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return VideoShown(s) && Look(s).BlockX >= 0; },
+                                   "the video played again", 20));
+    game.Key("Escape");
+    // The block's last place on the screen: played out, it would end near the right edge.
+    lastX = -1;
+    ASSERT_TRUE(game.WaitForScreen(
+        [&](const TImage& s) {
+            if (VideoShown(s))
+                lastX = std::max(lastX, Look(s).BlockX);
+            return !VideoShown(s);
+        },
+        "the scene after Esc", 20));
+    EXPECT_LT(lastX, 600) << "the video played on after Esc"; // it ends with the block at about 680
+    EXPECT_EQ(E2EWaitForControl(game), "init.zel"); // no menu opened by that Esc: the scene has control
+    game.MoveMouse(700, 100);
+    // The scene as before the videos, above the subtitle strip (the intro's last line may still
+    // have been showing then).
+    EXPECT_LT(E2EDifferentPixels(game.GrabScreen(), scene, 0, 400), size_t(800 * 400 / 20));
+    EXPECT_EQ(game.Close(), 0);
+}
