@@ -51,12 +51,8 @@ std::string LauncherOwnPath()
     }
 }
 
-bool LauncherStartProcess(const std::string& program, const std::vector<std::string>& arguments, int priority,
-                          int* error)
+int LauncherStartProcess(const std::string& program, const std::vector<std::string>& arguments, int priority)
 {
-    int ignored = 0;
-    int& failure = error != nullptr ? *error : ignored;
-    failure = 0;
     // Everything the child needs is made before the fork; after it the child only makes system
     // calls, which stays safe even when the caller runs other threads.
     std::vector<std::string> words;
@@ -74,16 +70,14 @@ bool LauncherStartProcess(const std::string& program, const std::vector<std::str
 
     // The child reports a failed exec through this pipe; a successful exec closes it empty.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        failure = errno;
-        return false;
-    }
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return errno;
     const pid_t pid = ::fork();
     if (pid < 0) {
-        failure = errno;
+        const int forkError = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return false;
+        return forkError;
     }
     if (pid == 0) {
         ::close(report[0]);
@@ -107,12 +101,11 @@ bool LauncherStartProcess(const std::string& program, const std::vector<std::str
     } while (got < 0 && errno == EINTR);
     ::close(report[0]);
     if (got > 0) {
-        failure = execError;
         // The child never became the game: collect it so that it leaves no zombie behind.
         ::waitpid(pid, nullptr, 0);
-        return false;
+        return execError;
     }
-    return true;
+    return 0;
 }
 
 std::string LauncherMain(int argc, const char* const* argv)
@@ -134,8 +127,8 @@ std::string LauncherMain(int argc, const char* const* argv)
     // The arguments go on as the separate words they arrived as, with no shell in between, so
     // nothing in them can change what runs.
     const std::string game = folder + "game";
-    int error = 0;
-    if (LauncherStartProcess(game, arguments, kLauncherNormalPriority, &error))
+    const int error = LauncherStartProcess(game, arguments, kLauncherNormalPriority);
+    if (error == 0)
         return {};
     return "launcher: cannot start \"" + game + "\": " + std::strerror(error) +
            "\nThe launcher belongs in the game folder, beside the program \"game\".";

@@ -28,9 +28,8 @@ std::string LauncherOwnPath();
 
 // Starts program with arguments[0..] as its argv[1..], in its own process group at the given nice
 // value, limited to the second logical processor where the machine has one. Does not wait for it.
-// True when the program was started; otherwise the system's error number goes to error, when given.
-bool LauncherStartProcess(const std::string& program, const std::vector<std::string>& arguments, int priority,
-                          int* error = nullptr);
+// 0 when the program was started; otherwise the system's error number.
+int LauncherStartProcess(const std::string& program, const std::vector<std::string>& arguments, int priority);
 
 // Builds the game's command line from the launcher's own (argv as it arrived) and starts the game.
 // Empty when the game runs; otherwise the message for the user, naming the program that could not

@@ -54,9 +54,7 @@ TEST(LauncherFolder, KeepsTheTrailingSeparator)
 
 TEST(LauncherStartProcess, MissingProgramIsReported)
 {
-    int error = 0;
-    EXPECT_FALSE(LauncherStartProcess("/nonexistent/zel/game", {"a"}, kLauncherNormalPriority, &error));
-    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(LauncherStartProcess("/nonexistent/zel/game", {"a"}, kLauncherNormalPriority), ENOENT);
 }
 
 std::string ReadText(const fs::path& path)
