@@ -12,8 +12,8 @@
 namespace {
 
 // A 1280 x 720 window shows the 800 x 600 picture 1.2 times as large, from x 160 to 1119.
-constexpr int32_t kScreenWidth = 1280;
-constexpr int32_t kScreenHeight = 720;
+constexpr int32_t kWindowWidth = 1280;
+constexpr int32_t kWindowHeight = 720;
 constexpr int32_t kLeft = 160;
 constexpr double kScale = 1.2;
 
@@ -27,14 +27,14 @@ bool Black(const uint8_t* px) { return px[0] == 0 && px[1] == 0 && px[2] == 0; }
 // The bars beside the picture are black, and the picture between them is not.
 bool Bars(const TImage& screen)
 {
-    if (screen.Width != kScreenWidth || screen.Height != kScreenHeight)
+    if (screen.Width != kWindowWidth || screen.Height != kWindowHeight)
         return false;
     for (const int32_t y : {0, 360, 719})
-        for (const int32_t x : {0, kLeft - 1, kScreenWidth - kLeft, kScreenWidth - 1})
+        for (const int32_t x : {0, kLeft - 1, kWindowWidth - kLeft, kWindowWidth - 1})
             if (!Black(Pixel(screen, x, y)))
                 return false;
     // The picture reaches the top and bottom edges and both bars.
-    return !Black(Pixel(screen, kLeft + 10, 10)) && !Black(Pixel(screen, kScreenWidth - kLeft - 10, kScreenHeight - 10));
+    return !Black(Pixel(screen, kLeft + 10, 10)) && !Black(Pixel(screen, kWindowWidth - kLeft - 10, kWindowHeight - 10));
 }
 
 // Points of a grid over the picture whose colour differs from the place on the screen that shows
@@ -68,14 +68,14 @@ TEST(GameE2E, LargerWindowShowsThePictureScaledAndCentredAndClicksLandWhereShown
     E2EFolder folder;
     ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
     E2EOptions options;
-    options.ScreenWidth = kScreenWidth;
-    options.ScreenHeight = kScreenHeight;
+    options.ScreenWidth = kWindowWidth;
+    options.ScreenHeight = kWindowHeight;
     E2EGame game(folder.Path, options);
     ASSERT_TRUE(game.Start());
     ASSERT_EQ(E2EWaitForControl(game), "init.zel");
 
-    game.ResizeWindow(kScreenWidth, kScreenHeight);
-    game.MoveMouse(kScreenWidth - 1, 0); // on the bar, out of the picture's way
+    game.ResizeWindow(kWindowWidth, kWindowHeight);
+    game.MoveMouse(kWindowWidth - 1, 0); // on the bar, out of the picture's way
     ASSERT_TRUE(game.WaitForScreen(Bars, "the picture scaled between two bars"));
     // The screen is the picture as a screenshot keeps it (its own size), scaled.
     ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
