@@ -15,6 +15,31 @@
 #include <unistd.h>
 #include <vector>
 
+// The bundled sample game, written once per test process into a folder of that process: writing
+// it costs far more than copying it, and many tests start from it.
+inline const std::filesystem::path& SampleGameFolder()
+{
+    struct Written {
+        std::filesystem::path Path =
+            std::filesystem::temp_directory_path() / ("zel_" + std::to_string(::getpid()) + "_sample_game");
+        Written()
+        {
+            std::filesystem::remove_all(Path);
+            std::filesystem::create_directories(Path);
+            WriteSampleGame(Path.string());
+        }
+        ~Written()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(Path, ignored);
+        }
+        Written(const Written&) = delete;
+        Written& operator=(const Written&) = delete;
+    };
+    static const Written written;
+    return written.Path;
+}
+
 struct WorkFolder {
     std::filesystem::path Previous = std::filesystem::current_path();
     std::filesystem::path Path;
@@ -54,9 +79,12 @@ struct WorkFolder {
         Write("fnt1.dat", FontWidthFile(FontMakeSheet(256)));
         Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
     }
-    // The bundled sample game: everything the game opens at start.
+    // The bundled sample game: everything the game opens at start. A copy of the process's one,
+    // so that what the test changes stays its own.
     void WriteStartFiles() const
     {
-        WriteSampleGame(Path.string());
+        std::filesystem::copy(SampleGameFolder(), Path,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
     }
 };
