@@ -37,7 +37,8 @@ run_ctest build -R '^GameE2E\.'
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=OFF
-cmake --build build-asan -j "$jobs"
+# Only what the tests run: the test binary's target builds the programs they start.
+cmake --build build-asan -j "$jobs" --target zel_tests
 # Mesa's software rasteriser draws on the calling thread here: fewer threads for the leak checker to
 # stop at exit on a busy machine.
 (
@@ -68,8 +69,10 @@ for src in "${fuzzers[@]}"; do
     fi
 done
 echo "== fuzz targets, ${fuzz_seconds} s each, ${jobs} at a time"
+# Line tables are all a fuzzer's report needs, and they build faster than full debug information.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON \
-    -DZEL_BENCH=OFF
+    -DZEL_BENCH=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build-fuzz -j "$jobs" --target fuzzers
 
 # Runs one target from its seeds and leaves "passed" or "failed" in build-fuzz/<name>.result.

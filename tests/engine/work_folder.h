@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,9 +17,16 @@
 #include <vector>
 
 // The bundled sample game, written once per test process into a folder of that process: writing
-// it costs far more than copying it, and many tests start from it.
+// it costs far more than copying it, and many tests start from it. Under ctest, where every test is
+// a process of its own, the run writes it once before the tests and names the folder in
+// ZEL_SAMPLE_GAME; the tests only copy from it.
 inline const std::filesystem::path& SampleGameFolder()
 {
+    static const char* const shared = std::getenv("ZEL_SAMPLE_GAME");
+    static const std::filesystem::path sharedPath = shared != nullptr ? shared : "";
+    if (!sharedPath.empty())
+        return sharedPath;
+
     struct Written {
         std::filesystem::path Path =
             std::filesystem::temp_directory_path() / ("zel_" + std::to_string(::getpid()) + "_sample_game");
