@@ -22,10 +22,12 @@
 // ZEL_SAMPLE_GAME; the tests only copy from it.
 inline const std::filesystem::path& SampleGameFolder()
 {
-    static const char* const shared = std::getenv("ZEL_SAMPLE_GAME");
-    static const std::filesystem::path sharedPath = shared != nullptr ? shared : "";
-    if (!sharedPath.empty())
-        return sharedPath;
+    static const std::filesystem::path shared = [] {
+        const char* const folder = std::getenv("ZEL_SAMPLE_GAME");
+        return std::filesystem::path(folder != nullptr ? folder : "");
+    }();
+    if (!shared.empty())
+        return shared;
 
     struct Written {
         std::filesystem::path Path =
