@@ -36,7 +36,9 @@ run_ctest build -j "$jobs" -E '^GameE2E\.'
 run_ctest build -R '^GameE2E\.'
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=OFF
+# Line tables are all a sanitizer's report needs, and they build faster than full debug information.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=OFF -DCMAKE_C_FLAGS_DEBUG=-g1 \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1
 # Only what the tests run: the test binary's target builds the programs they start.
 cmake --build build-asan -j "$jobs" --target zel_tests
 # Mesa's software rasteriser draws on the calling thread here: fewer threads for the leak checker to
@@ -69,7 +71,7 @@ for src in "${fuzzers[@]}"; do
     fi
 done
 echo "== fuzz targets, ${fuzz_seconds} s each, ${jobs} at a time"
-# Line tables are all a fuzzer's report needs, and they build faster than full debug information.
+# Line tables only here too.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON \
     -DZEL_BENCH=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
