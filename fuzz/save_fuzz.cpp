@@ -1,6 +1,9 @@
-// Save games from arbitrary bytes, restored against the sample game's start scene: the restore must
-// end in a message or a whole restored game, never a crash, and the game must go on ticking with
-// whatever values it took from the file.
+// Save games from arbitrary bytes, restored against the sample game: the restore must end in a
+// message or a whole restored game, never a crash, and the game must go on ticking with whatever
+// values it took from the file. A save's picture number plays no part in a restore: its lowest bit
+// chooses how the input is restored, so that each input costs one restore. Even: from memory, where
+// the result can be checked. Odd: as F3 loads a save, through the load scene, whose command 34 reads
+// the file.
 #include "game/engine/zelScene/files.h"
 #include "game/engine/zelScene/record.h"
 #include "game/engine/zelScene/save.h"
@@ -12,8 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -27,8 +32,9 @@ struct InGameFolder {
     std::filesystem::path Previous = std::filesystem::current_path();
 };
 
-// The game is built once: the sample game in a folder of this process, a scene record as the shell
-// makes it, the start scene loaded.
+// The game is built once, before the first input, so that an input costs only its restore: the
+// sample game in a folder of this process, a scene record as the shell makes it, the start scene
+// loaded.
 struct FuzzGame {
     std::filesystem::path Folder =
         std::filesystem::temp_directory_path() / ("zel_save_fuzz_" + std::to_string(::getpid()));
@@ -62,26 +68,63 @@ struct FuzzGame {
     }
 };
 
+// The file command 34 restores when an input goes through the load scene.
+constexpr std::string_view kFuzzSaveName = "fuzz.save";
+
+FuzzGame& Game()
+{
+    static FuzzGame game;
+    return game;
+}
+
+// Runs a step of the game as the shell does: the file errors it shows end the frame, and the game
+// goes on (a script may name files the sample game does not have).
+template <class Step>
+void AsTheShell(const Step& step)
+{
+    try {
+        step();
+    } catch (const ReadError&) {
+    } catch (const FileOpenError&) {
+    }
+}
+
+// A few frames of the game with whatever the restore left.
+void Tick(TzelScene& scene)
+{
+    AsTheShell([&] {
+        for (int tick = 0; tick < 3; ++tick)
+            SceneTick(scene, 0.05f);
+    });
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Game();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzGame game;
+    FuzzGame& game = Game();
     const InGameFolder inside(game.Folder);
     TzelScene& scene = *game.Scene;
     scene.ErrorMessage.clear();
-    Stream file(std::vector<uint8_t>(data, data + size));
-    const bool restored = SaveRestoreFromStream(scene, file, "fuzz.save");
-    if (restored != scene.ErrorMessage.empty())
-        __builtin_trap(); // every restore that stops short says so
-    if (restored && file.Remaining() != 0)
-        __builtin_trap(); // a whole restore has read the whole file
-    try {
-        for (int tick = 0; tick < 3; ++tick)
-            SceneTick(scene, 0.05f);
-    } catch (const ReadError&) {
-    } catch (const FileOpenError&) {
-        // The shell shows these; a script may name files the sample game does not have.
+    if (size > 0 && (data[0] & 1) != 0) {
+        // A scratch file: it needs none of the game's flushed and renamed write.
+        std::ofstream(game.Folder / "save" / kFuzzSaveName, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        AsTheShell([&] { SaveLoadThroughLoadScene(scene, kFuzzSaveName); });
+    } else {
+        Stream file(std::vector<uint8_t>(data, data + size));
+        const bool restored = SaveRestoreFromStream(scene, file, kFuzzSaveName);
+        if (restored != scene.ErrorMessage.empty())
+            __builtin_trap(); // every restore that stops short says so
+        if (restored && file.Remaining() != 0)
+            __builtin_trap(); // a whole restore has read the whole file
     }
+    Tick(scene);
     return 0;
 }

@@ -9,12 +9,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+// The bundled sample game, written once per test process into a folder of that process: writing
+// it costs far more than copying it, and many tests start from it. Under ctest, where every test is
+// a process of its own, the run writes it once before the tests and names the folder in
+// ZEL_SAMPLE_GAME; the tests only copy from it.
+inline const std::filesystem::path& SampleGameFolder()
+{
+    static const std::filesystem::path shared = [] {
+        const char* const folder = std::getenv("ZEL_SAMPLE_GAME");
+        return std::filesystem::path(folder != nullptr ? folder : "");
+    }();
+    if (!shared.empty())
+        return shared;
+
+    struct Written {
+        std::filesystem::path Path =
+            std::filesystem::temp_directory_path() / ("zel_" + std::to_string(::getpid()) + "_sample_game");
+        Written()
+        {
+            std::filesystem::remove_all(Path);
+            std::filesystem::create_directories(Path);
+            WriteSampleGame(Path.string());
+        }
+        ~Written()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(Path, ignored);
+        }
+        Written(const Written&) = delete;
+        Written& operator=(const Written&) = delete;
+    };
+    static const Written written;
+    return written.Path;
+}
 
 struct WorkFolder {
     std::filesystem::path Previous = std::filesystem::current_path();
@@ -60,9 +95,12 @@ struct WorkFolder {
         Write("fnt1.dat", FontWidthFile(FontMakeSheet(256)));
         Write("SFX/Comments/comments.dat", WriteSubtitleTable({}));
     }
-    // The bundled sample game: everything the game opens at start.
+    // The bundled sample game: everything the game opens at start. A copy of the process's one,
+    // so that what the test changes stays its own.
     void WriteStartFiles() const
     {
-        WriteSampleGame(Path.string());
+        std::filesystem::copy(SampleGameFolder(), Path,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
     }
 };
