@@ -38,8 +38,9 @@ int32_t ToPicture(int32_t at, int32_t start, int32_t size, int32_t pictureSize)
 
 } // namespace
 
-void ViewportToPicture(const TViewport& viewport, int32_t pictureWidth, int32_t pictureHeight, int32_t& x, int32_t& y)
+TViewportPoint ViewportToPicture(const TViewport& viewport, int32_t pictureWidth, int32_t pictureHeight,
+                                 TViewportPoint at)
 {
-    x = ToPicture(x, viewport.X, viewport.Width, pictureWidth);
-    y = ToPicture(y, viewport.Y, viewport.Height, pictureHeight);
+    return {ToPicture(at.X, viewport.X, viewport.Width, pictureWidth),
+            ToPicture(at.Y, viewport.Y, viewport.Height, pictureHeight)};
 }

@@ -17,6 +17,13 @@ struct TViewport {
 // when either size is not positive.
 TViewport ViewportFit(int32_t pictureWidth, int32_t pictureHeight, int32_t targetWidth, int32_t targetHeight);
 
+// A pixel position.
+struct TViewportPoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+
 // A point of the target (a mouse position) as a pixel of the picture that the viewport shows;
 // points on the bars go to the nearest edge pixel.
-void ViewportToPicture(const TViewport& viewport, int32_t pictureWidth, int32_t pictureHeight, int32_t& x, int32_t& y);
+TViewportPoint ViewportToPicture(const TViewport& viewport, int32_t pictureWidth, int32_t pictureHeight,
+                                 TViewportPoint at);

@@ -47,10 +47,8 @@ TEST(Viewport, MousePointsMapBackToThePicturePixelShownThere)
         {"below the picture", small, 0, 499, 0, 599},
     };
     for (const Case& c : cases) {
-        int32_t x = c.x;
-        int32_t y = c.y;
-        ViewportToPicture(c.viewport, 800, 600, x, y);
-        EXPECT_EQ(x, c.wantX) << c.what;
-        EXPECT_EQ(y, c.wantY) << c.what;
+        const TViewportPoint got = ViewportToPicture(c.viewport, 800, 600, {c.x, c.y});
+        EXPECT_EQ(got.X, c.wantX) << c.what;
+        EXPECT_EQ(got.Y, c.wantY) << c.what;
     }
 }

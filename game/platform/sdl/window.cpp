@@ -222,11 +222,12 @@ void ReleaseAllKeys(TInputState& input)
 // A mouse position in the window as a pixel of the picture shown in it.
 void SetMouse(const TGameWindow& window, TInputState& input, int32_t x, int32_t y)
 {
+    TViewportPoint at{x, y};
     if (window.ClientWidth != window.Width || window.ClientHeight != window.Height)
-        ViewportToPicture(ViewportFit(window.Width, window.Height, window.ClientWidth, window.ClientHeight),
-                          window.Width, window.Height, x, y);
-    input.MouseX = x;
-    input.MouseY = y;
+        at = ViewportToPicture(ViewportFit(window.Width, window.Height, window.ClientWidth, window.ClientHeight),
+                               window.Width, window.Height, at);
+    input.MouseX = at.X;
+    input.MouseY = at.Y;
 }
 
 } // namespace
