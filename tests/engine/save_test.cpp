@@ -852,31 +852,52 @@ TEST(SaveKeys, F3LoadsTheQuickSaveThroughTheLoadScene)
               std::vector<uint8_t>(bytes.begin() + kBody, bytes.end()));
 }
 
-// F3 with no quick save, a cut one or one naming a scene that is gone leaves the game as it is; the
-// box says why a quick save that exists cannot be loaded.
+// F3 with no quick save, a cut one, one naming a scene that is gone, a huge one, a folder in its
+// place or a file in the place of the save folder leaves the game as it is; the box says why
+// anything named like the quick save cannot be loaded.
 TEST(SaveKeys, F3WithoutALoadableQuickSaveKeepsTheGame)
 {
     SaveGameFolder f;
     auto played = f.InRoom();
     ASSERT_TRUE(SaveWriteGame(**played, "quick.save"));
-    std::vector<uint8_t> good = f.Read("save/quick.save");
-    std::vector<uint8_t> otherScene = good;
-    otherScene[329 + 1] = 'X';
+    const std::vector<uint8_t> good = f.Read("save/quick.save");
+    const std::filesystem::path quick = f.Folder.Path / "save/quick.save";
     struct Case {
         const char* what;
-        std::vector<uint8_t> bytes;
+        std::function<void()> prepare;
         const char* error; // empty: no box
     } cases[] = {
-        {"no file", {}, ""},
-        {"short", std::vector<uint8_t>(good.begin(), good.begin() + kBody - 1),
+        {"no file", [] {}, ""},
+        {"short", [&] { f.Folder.Write("save/quick.save", std::vector<uint8_t>(good.begin(), good.begin() + kBody - 1)); },
          "\"save\\quick.save\": the file is shorter than its header"},
-        {"scene gone", otherScene, "\"save\\quick.save\": the scene it names does not exist"},
+        {"scene gone",
+         [&] {
+             std::vector<uint8_t> otherScene = good;
+             otherScene[329 + 1] = 'X';
+             f.Folder.Write("save/quick.save", otherScene);
+         },
+         "\"save\\quick.save\": the scene it names does not exist"},
+        // Sparse: the size is there without the disk space, and a load that read it whole would
+        // stand still for seconds.
+        {"300 MB appended",
+         [&] {
+             f.Folder.Write("save/quick.save", good);
+             std::filesystem::resize_file(quick, good.size() + (300u << 20));
+         },
+         "\"save\\quick.save\": it is larger than any save the game writes"},
+        {"a folder of its name", [&] { std::filesystem::create_directories(quick); }, "Is a directory"},
+        {"a file in place of the save folder",
+         [&] {
+             std::filesystem::remove_all(f.Folder.Path / "save");
+             f.Folder.Write("save", std::vector<uint8_t>{1});
+         },
+         "\"save\\quick.save\": the save folder \"save\" is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(f.Folder.Path / "save/quick.save");
-        if (!c.bytes.empty())
-            f.Folder.Write("save/quick.save", c.bytes);
+        std::filesystem::remove_all(f.Folder.Path / "save");
+        std::filesystem::create_directories(f.Folder.Path / "save");
+        c.prepare();
         auto game = f.InRoom();
         TzelScene& s = **game;
         s.Vars[17] = 5;
@@ -893,6 +914,36 @@ TEST(SaveKeys, F3WithoutALoadableQuickSaveKeepsTheGame)
         EXPECT_TRUE(s.LoadFileName.empty());
         EXPECT_EQ(s.FadeTime, 1); // the room's own fade, untouched
     }
+}
+
+// A global timer whose function restores a game (command 34) leaves the restored game's timer in
+// its slot.
+TEST(SaveCommand, AGlobalTimerThatRestoresKeepsTheRestoredTimers)
+{
+    SaveGameFolder f;
+    SceneFile room = SaveTestRoom();
+    room.Functions.push_back(ScriptFunction("restore", {ScriptCommand(34)}));
+    f.Folder.Write("SCENE/room.zel", SceneFileWrite(room));
+    auto played = f.InRoom();
+    TzelScene& p = **played;
+    ScriptMakeGlobal(p, 4);
+    ScriptStartGlobalTimer(p, 0, 2.5f);
+    ASSERT_TRUE(SaveWriteGame(p, "slot01.save"));
+
+    auto game = f.InRoom();
+    TzelScene& s = **game;
+    ScriptMakeGlobal(s, 4);
+    ScriptStartGlobalTimer(s, 0, 0.01f);
+    s.LoadFileName = "slot01.save";
+    ScriptTickTimers(s, 0.05f);
+    ASSERT_TRUE(s.Loaded) << s.ErrorMessage;
+    EXPECT_EQ(s.GlobalTimerFunc[0], 0);
+    EXPECT_EQ(s.GlobalTimerTime[0], 2.5f);
+    // A refused restore changes nothing, and the timer that ran is done.
+    s.LoadFileName = "missing.save";
+    ScriptStartGlobalTimer(s, 0, 0.01f);
+    ScriptTickTimers(s, 0.05f);
+    EXPECT_EQ(s.GlobalTimerFunc[1], -1);
 }
 
 TEST(SaveCommand, Command34RestoresTheNamedSaveAndTheLoadSceneGoesOn)
@@ -938,18 +989,22 @@ TEST(SaveSlots, ScanReadsPicturesAndCaptionsAndTakesMissingOrShortFilesAsEmpty)
     f.Folder.Write("save/slot04.save", longCaption.Bytes());
     f.Folder.Write("save/slot05.save", std::vector<uint8_t>{4, 0, 0, 0, 3}); // picture, caption cut
     f.Folder.Write("save/slot12.save", lastSlot.Bytes());
-    // slot06 .. slot11 are missing.
+    // A huge slot file: only its picture number and caption are read (the rest is sparse).
+    f.Folder.Write("save/slot07.save", lastSlot.Bytes());
+    std::filesystem::resize_file(f.Folder.Path / "save/slot07.save", 300u << 20);
+    // slot06 and slot08 .. slot11 are missing.
     TzelScene& s = **game;
-    s.SlotCaption[6] = "stale";
+    s.SlotCaption[5] = "stale";
     SaveScanSlots(s);
-    const int32_t pictures[12] = {1, 0, 0, 2, 4, 0, 0, 0, 0, 0, 0, 6};
+    const int32_t pictures[12] = {1, 0, 0, 2, 4, 0, 6, 0, 0, 0, 0, 6};
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(s.SlotPicture[size_t(k)], pictures[k]) << k;
     EXPECT_EQ(s.SlotCaption[0], "12.01.2026 10:00:00");
     EXPECT_EQ(s.SlotCaption[1], "");
     EXPECT_EQ(s.SlotCaption[3].Str(), std::string(50, 'a'));
     EXPECT_EQ(s.SlotCaption[4], "");
-    EXPECT_EQ(s.SlotCaption[6], "");
+    EXPECT_EQ(s.SlotCaption[5], "");
+    EXPECT_EQ(s.SlotCaption[6], "13.01.2026 11:00:00");
     EXPECT_EQ(s.SlotCaption[11], "13.01.2026 11:00:00");
 }
 
