@@ -428,8 +428,8 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndTheGameBefore)
 
 namespace {
 
-// Scenes a damaged save can lead a load into: "cut.zel" (the player alone) hides the cursor, takes
-// control away and waits, as intros do; "broken.zel" is the room whose start function loads a
+// Scenes a damaged save can lead a load into: "cut.zel" (the player alone) asks for a video, hides
+// the cursor, takes control away and waits, as intros do; "broken.zel" is the room whose start function loads a
 // damaged sound bank.
 void WriteRefusalScenes(const SaveGameFolder& f)
 {
@@ -438,6 +438,7 @@ void WriteRefusalScenes(const SaveGameFolder& f)
     cut.Functions[0] = ScriptFunction("start", {
                                                    ScriptCommand(49, {0}, {"room.vkp"}),
                                                    ScriptCommand(1, {}, {"hero"}),
+                                                   ScriptCommand(41, {}, {"intro.avi"}),
                                                    ScriptCommand(31),
                                                    ScriptCommand(23, {0}),
                                                    ScriptCommand(15, {1000}),
@@ -589,6 +590,8 @@ TEST(SaveLoad, ARefusedLoadLeavesTheGameAsItWas)
             EXPECT_FALSE(s.Loaded);
             EXPECT_TRUE(s.ControlOn);
             EXPECT_TRUE(s.Cursor->Visible);
+            EXPECT_TRUE(s.LoadFileName.empty());
+            EXPECT_FALSE(s.VideoRequest);
 
             EscKey(*game);
             EXPECT_TRUE(s.MenuShown);

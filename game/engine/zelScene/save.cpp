@@ -559,6 +559,9 @@ void SaveRollBack(TzelScene& scene)
 {
     const bool restoring = scene.Restoring;
     scene.Restoring = true; // the kept game's start function restores nothing
+    // A video the failed scene's start function asked for does not play; the kept game's own start
+    // function may ask again, as at every restore of it.
+    scene.VideoRequest = false;
     bool back = false;
     if (!scene.LoadFallback.Save.empty()) {
         Stream save{std::vector<uint8_t>(scene.LoadFallback.Save)};
@@ -681,6 +684,7 @@ bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name)
         return false;
     }
     const bool fromMenu = scene.MenuShown;
+    const std::string loadedBefore = scene.LoadFileName;
     SaveKeepFallback(scene);
     if (scene.MenuShown)
         MenuClose(scene);
@@ -707,10 +711,13 @@ bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name)
     scene.FadeTime = 1;
     scene.FadeIn = true;
     const bool loaded = scene.LastRestore == TRestoreEnd::Restored;
-    // Refused from the load page, the player is back on it, as after a refusal before anything
-    // changed.
-    if (!loaded && fromMenu)
-        MenuReopen(scene, kMenuLoadPage);
+    if (!loaded) {
+        // As after a refusal before anything changed: the name of the last load as it was, and
+        // the player back on the load page the load came from.
+        scene.LoadFileName = loadedBefore;
+        if (fromMenu)
+            MenuReopen(scene, kMenuLoadPage);
+    }
     return loaded;
 }
 
