@@ -12,12 +12,15 @@
 
 namespace {
 
-// F2 saves only while the player has control and no fade runs: a fresh quick save naming the start
-// scene says its way into the courtyard can be clicked (again, when a voice line held the click
-// back), none says the switch is under way, and one naming the courtyard says it is done. Gives the
-// scene the last quick save names, the courtyard once the player has control there.
-std::string WalkIntoTheCourtyard(E2EGame& game)
+// Writes the sample game into the game's folder, starts it and walks into the courtyard. F2 saves
+// only while the player has control and no fade runs: a fresh quick save naming the start scene
+// says its way into the courtyard can be clicked (again, when a voice line held the click back),
+// none says the switch is under way, and one naming the courtyard says it is done. Gives the scene
+// the last quick save names, the courtyard once the player has control there.
+std::string StartInTheCourtyard(E2EGame& game)
 {
+    if (!E2EWriteSampleGame(game.Folder()) || !game.Start())
+        return {};
     std::string scene;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
     while (scene != "court.zel" && std::chrono::steady_clock::now() < end) {
@@ -53,11 +56,8 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
 {
     E2E_REQUIRE_TOOLS();
     E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
     E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-
-    ASSERT_EQ(WalkIntoTheCourtyard(game), "court.zel");
+    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
     const TImage saved = ScreenshotOf(game, "screen_0000.bmp");
     ASSERT_EQ(saved.Width, 800);
     EXPECT_TRUE(OpenTheChest(game, saved));
@@ -78,11 +78,8 @@ TEST(GameE2E, ADamagedQuickSaveIsRefusedAndTheGameStaysAsItWas)
 {
     E2E_REQUIRE_TOOLS();
     E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
     E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-
-    ASSERT_EQ(WalkIntoTheCourtyard(game), "court.zel");
+    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
     // The player opens the chest, which the courtyard's start function would show closed.
     ASSERT_TRUE(OpenTheChest(game, ScreenshotOf(game, "screen_0000.bmp")));
     ASSERT_EQ(E2EWaitForControl(game), "court.zel");
