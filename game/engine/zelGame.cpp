@@ -2,6 +2,7 @@
 
 #include "texture.h"
 #include "zelScene/files.h"
+#include "zelScene/save.h"
 
 #include "../platform/files.h"
 #include "../platform/ini.h"
@@ -85,6 +86,8 @@ void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
     game.WaveList.Library = &SoundLibraryOf(game.Scene.Sound);
     game.Scene.BackMusic.WaveList = &game.WaveList;
     ShellLoadOptions(game);
+    // A save the program was killed in the middle of left its temporary file beside the slot.
+    GameRemoveUnfinishedWrites(kSaveFolder);
     SceneLoad(game.Scene, "init.zel");
 }
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -183,7 +185,36 @@ bool GamePathExists(std::string_view gamePath)
     return path && lstat(path->c_str(), &st) == 0;
 }
 
+bool GameFolderExists(std::string_view gamePath)
+{
+    const std::optional<std::string> path = GameResolvePath(gamePath);
+    struct stat st {};
+    return path && stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool GameSameFile(std::string_view a, std::string_view b)
+{
+    const std::optional<std::string> pathA = GameResolvePath(a);
+    const std::optional<std::string> pathB = GameResolvePath(b);
+    struct stat stA {};
+    struct stat stB {};
+    return pathA && pathB && stat(pathA->c_str(), &stA) == 0 && stat(pathB->c_str(), &stB) == 0 &&
+           stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+}
+
+std::optional<uint64_t> GameFileSize(std::string_view gamePath)
+{
+    const std::optional<std::string> path = GameResolvePath(gamePath);
+    struct stat st {};
+    if (!path || stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return uint64_t(st.st_size);
+}
+
 namespace {
+// The suffix of the temporary file a write goes to before it is renamed over the target.
+constexpr std::string_view kUnfinishedWriteSuffix = ".tmp";
+
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -206,7 +237,9 @@ void ThrowDamagedFile(std::string_view kind, std::string_view gamePath, const Re
     throw ReadError(std::string(kind) + " \"" + Cp1251ToUtf8(gamePath) + "\" is damaged: " + error.what());
 }
 
-Stream GameFileRead(std::string_view gamePath)
+Stream GameFileRead(std::string_view gamePath) { return GameFileReadStart(gamePath, SIZE_MAX); }
+
+Stream GameFileReadStart(std::string_view gamePath, size_t maxBytes)
 {
     const std::optional<std::string> path = GameResolvePath(gamePath);
     if (!path)
@@ -222,7 +255,8 @@ Stream GameFileRead(std::string_view gamePath)
     std::vector<uint8_t> bytes;
     uint8_t buf[65536];
     size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
+    while (bytes.size() < maxBytes &&
+           (n = std::fread(buf, 1, std::min(sizeof buf, maxBytes - bytes.size()), f.get())) > 0)
         bytes.insert(bytes.end(), buf, buf + n);
     return Stream(std::move(bytes));
 }
@@ -232,7 +266,7 @@ void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes)
     const std::optional<std::string> path = GameResolvePath(gamePath);
     if (!path)
         ThrowFileError("Cannot create file", gamePath, ENOENT);
-    const std::string temp = *path + ".tmp";
+    const std::string temp = *path + std::string(kUnfinishedWriteSuffix);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         ThrowFileError("Cannot create file", gamePath, errno);
@@ -256,5 +290,24 @@ void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes)
     if (error != 0) {
         ::unlink(temp.c_str());
         ThrowFileError("Cannot write file", gamePath, error);
+    }
+}
+
+void GameRemoveUnfinishedWrites(std::string_view gameFolder)
+{
+    const std::optional<std::string> path = GameResolvePath(gameFolder);
+    if (!path)
+        return;
+    const std::unique_ptr<DIR, DirCloser> d(opendir(path->c_str()));
+    if (!d)
+        return;
+    while (const dirent* e = readdir(d.get())) {
+        const std::string_view name = e->d_name;
+        if (name.size() <= kUnfinishedWriteSuffix.size() || !name.ends_with(kUnfinishedWriteSuffix))
+            continue;
+        const std::string file = *path + "/" + std::string(name);
+        struct stat st {};
+        if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(file.c_str());
     }
 }

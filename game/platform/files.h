@@ -26,10 +26,19 @@ std::optional<std::string> GameResolvePath(std::string_view gamePath);
 bool GameFileExists(std::string_view gamePath);
 // Anything of that name exists: a file, a folder, a link (also one that leads nowhere).
 bool GamePathExists(std::string_view gamePath);
+// A folder of that name exists.
+bool GameFolderExists(std::string_view gamePath);
+// Both paths name one existing file, however each is spelt ("SCENE\a.zel", "scene/./A.ZEL").
+bool GameSameFile(std::string_view a, std::string_view b);
+// The size in bytes of a regular file of that name; none when there is no such file.
+std::optional<uint64_t> GameFileSize(std::string_view gamePath);
 
 // Reads the whole file into a stream; raises FileOpenError when it cannot be opened. The errors of
 // these two name the file and the system's reason.
 Stream GameFileRead(std::string_view gamePath);
+// The first maxBytes bytes of the file (all of a shorter one), without reading the rest; raises as
+// GameFileRead does.
+Stream GameFileReadStart(std::string_view gamePath, size_t maxBytes);
 
 // A ReadError from a damaged data file raised again naming the file, as its kind calls it:
 // scene "SCENE\init.zel" is damaged: stream read error: count larger than the data
@@ -52,3 +61,6 @@ decltype(auto) GameFileReadWith(std::string_view kind, std::string_view gamePath
 // target, so that a crash never leaves a half-written file in the old one's place. Raises
 // FileOpenError when the file cannot be created or written whole.
 void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes);
+// Removes the temporary files that writes into the folder left behind when the program was killed
+// before it could rename them; nothing when the folder does not exist.
+void GameRemoveUnfinishedWrites(std::string_view gameFolder);

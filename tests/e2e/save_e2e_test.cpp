@@ -1,6 +1,5 @@
-// The quick save and quick load of the real program under a virtual X server: in the sample
-// courtyard F2 saves, the player walks to the chest and opens it, F3 loads, and the screen shows the
-// courtyard as it was at the save, pixel for pixel.
+// The quick save and quick load of the real program under a virtual X server, in the sample
+// courtyard.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +10,17 @@
 #include <string>
 #include <thread>
 
-TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
-{
-    E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
+namespace {
 
-    // F2 saves only while the player has control and no fade runs: a fresh quick save naming the
-    // start scene says its way into the courtyard can be clicked (again, when a voice line held the
-    // click back), none says the switch is under way, and one naming the courtyard says it is done.
+// Writes the sample game into the game's folder, starts it and walks into the courtyard. F2 saves
+// only while the player has control and no fade runs: a fresh quick save naming the start scene
+// says its way into the courtyard can be clicked (again, when a voice line held the click back),
+// none says the switch is under way, and one naming the courtyard says it is done. Gives the scene
+// the last quick save names, the courtyard once the player has control there.
+std::string StartInTheCourtyard(E2EGame& game)
+{
+    if (!E2EWriteSampleGame(game.Folder()) || !game.Start())
+        return {};
     std::string scene;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
     while (scene != "court.zel" && std::chrono::steady_clock::now() < end) {
@@ -31,15 +30,37 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     }
-    ASSERT_EQ(scene, "court.zel");
-    ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
-    const TImage saved = E2EReadBmp32(E2EReadBytes(folder.Path / "screen_0000.bmp"));
-    ASSERT_EQ(saved.Width, 800);
+    return scene;
+}
 
-    // The chest: the player walks there and opens it.
+// The picture a screenshot of the game shows, saved under name.
+TImage ScreenshotOf(E2EGame& game, const std::string& name)
+{
+    EXPECT_TRUE(game.Screenshot(name));
+    return E2EReadBmp32(E2EReadBytes(game.Folder() / name));
+}
+
+// The chest: the player walks there and opens it, away from what the screen showed.
+bool OpenTheChest(E2EGame& game, const TImage& shown)
+{
     game.Click(300, 470);
-    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved) > 1000; },
-                                   "the player on the way to the chest"));
+    return game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, shown) > 1000; },
+                              "the player on the way to the chest");
+}
+
+} // namespace
+
+// F2 saves, the player walks to the chest and opens it, F3 loads, and the screen shows the courtyard
+// as it was at the save, pixel for pixel.
+TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EFolder folder;
+    E2EGame game(folder.Path);
+    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
+    const TImage saved = ScreenshotOf(game, "screen_0000.bmp");
+    ASSERT_EQ(saved.Width, 800);
+    EXPECT_TRUE(OpenTheChest(game, saved));
     game.MoveMouse(700, 100);
     game.Key("F3");
     // A restore shows the overlay frame's bars, which the sample's scenes show from their start: the
@@ -47,5 +68,33 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved) == 0; },
                                    "the courtyard as it was saved"));
     EXPECT_EQ(game.Log().find("Cannot"), std::string::npos);
+    EXPECT_EQ(game.Close(), 0);
+}
+
+// A quick save damaged after its header, loaded with F3 in the sample courtyard with the chest
+// opened: the box, then the courtyard as it was, pixel for pixel, not as its start function makes
+// it; the player has control (F2 saves the courtyard again) and Esc opens the menu.
+TEST(GameE2E, ADamagedQuickSaveIsRefusedAndTheGameStaysAsItWas)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EFolder folder;
+    E2EGame game(folder.Path);
+    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
+    // The player opens the chest, which the courtyard's start function would show closed.
+    ASSERT_TRUE(OpenTheChest(game, ScreenshotOf(game, "screen_0000.bmp")));
+    ASSERT_EQ(E2EWaitForControl(game), "court.zel");
+    const TImage before = ScreenshotOf(game, "screen_0001.bmp");
+    ASSERT_EQ(before.Width, 800);
+
+    const std::filesystem::path quick = folder.Path / "save" / "quick.save";
+    std::filesystem::resize_file(quick, 1000);
+    game.Key("F3");
+    EXPECT_TRUE(game.WaitForLog("Cannot load the saved game"));
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, before) == 0; },
+                                   "the courtyard as it was before the load"));
+    EXPECT_EQ(E2EWaitForControl(game), "court.zel");
+    game.Key("Escape");
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, before) > 10000; },
+                                   "the menu"));
     EXPECT_EQ(game.Close(), 0);
 }

@@ -299,17 +299,49 @@ TEST(MenuFlow, NewGameGivesItemOneAndStartsTheNewGameScene)
     EXPECT_FALSE(f.EffectsPaused());
 }
 
-TEST(MenuFlow, NewGameWithoutItsSceneKeepsTheMenuOpenAndSaysSo)
+// A new-game scene that is missing or damaged is refused before anything changes: the box says
+// why, the running game and the menu stay.
+TEST(MenuFlow, NewGameWithoutAReadableSceneKeepsTheGameAndTheMenu)
 {
-    MenuFixture f;
-    TzelScene& s = f.S();
-    InventoryAddItem(s.Inventory, 4);
-    f.Esc();
-    f.Click(kNewGameX, kNewGameY);
-    EXPECT_TRUE(s.MenuShown);
-    EXPECT_NE(s.ErrorMessage.find("mov04.zel"), std::string::npos);
-    ASSERT_EQ(s.Inventory.Items.size(), 1u);
-    EXPECT_EQ(s.Inventory.Items[0], 4);
+    SceneFile start;
+    start.Objects = {{1, "hero", 300, 1, 400, 40, 80, "p_stand", {}}};
+    start.Functions = {ScriptFunction("start", {ScriptCommand(18, {7, 1, 5})})};
+    const std::vector<uint8_t> whole = SceneFileWrite(start);
+    std::vector<uint8_t> random(whole.size());
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = uint8_t(i * 97 + 13);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes; // none: no file
+        const char* why;
+    } cases[] = {
+        {"missing", {}, "\"SCENE\\mov04.zel\" is missing"},
+        {"random bytes", random, "scene \"SCENE\\mov04.zel\" is damaged"},
+        {"cut in half", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)),
+         "scene \"SCENE\\mov04.zel\" is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuFixture f;
+        TzelScene& s = f.S();
+        if (!c.bytes.empty())
+            f.Folder.Write("SCENE/mov04.zel", c.bytes);
+        InventoryAddItem(s.Inventory, 4);
+        s.Vars[3] = 9;
+        s.SceneName = "here.zel";
+        const int32_t objects = s.ObjectCount();
+        f.Esc();
+        f.Click(kNewGameX, kNewGameY);
+        EXPECT_TRUE(s.MenuShown);
+        EXPECT_EQ(s.MenuPage, kMenuMainPage);
+        EXPECT_NE(s.ErrorMessage.find("Cannot start a new game: " + std::string(c.why)), std::string::npos)
+            << s.ErrorMessage;
+        ASSERT_EQ(s.Inventory.Items.size(), 1u);
+        EXPECT_EQ(s.Inventory.Items[0], 4);
+        EXPECT_EQ(s.Vars[3], 9);
+        EXPECT_EQ(s.SceneName, "here.zel");
+        EXPECT_EQ(s.ObjectCount(), objects);
+    }
 }
 
 namespace {
@@ -327,6 +359,13 @@ struct SaveMenuFixture : MenuFixture {
         S().FadeTime = -1;
     }
     const THUDString& Caption(int32_t k) const { return *Scene->Menu.Strings[size_t(k)]; }
+};
+
+// Something done to the save files, and the reason the box then gives.
+struct SlotDamage {
+    const char* what;
+    std::function<void(SaveMenuFixture&)> damage;
+    const char* why;
 };
 
 } // namespace
@@ -433,11 +472,7 @@ TEST(MenuFlow, AFailedSaveClosesTheMenuAndTheGameGoesOn)
 // also in a title menu that Esc could not bring back, and the box names the file and why.
 TEST(MenuFlow, ASlotThatCannotBeLoadedKeepsTheLoadPageOpen)
 {
-    struct Case {
-        const char* what;
-        std::function<void(SaveMenuFixture&)> damage;
-        const char* why;
-    } cases[] = {
+    const SlotDamage cases[] = {
         {"cut after its caption",
          [](SaveMenuFixture& f) { std::filesystem::resize_file(f.Folder.Path / "save/slot01.save", 4 + 51); },
          "the file is shorter than its header"},
@@ -445,8 +480,14 @@ TEST(MenuFlow, ASlotThatCannotBeLoadedKeepsTheLoadPageOpen)
          "the scene it names does not exist"},
         {"no load scene", [](SaveMenuFixture& f) { std::filesystem::remove(f.Folder.Path / "SCENE/loadgame.zel"); },
          "the load scene \"SCENE\\loadgame.zel\" is missing"},
+        {"300 MB appended (sparse)",
+         [](SaveMenuFixture& f) {
+             const std::filesystem::path slot = f.Folder.Path / "save/slot01.save";
+             std::filesystem::resize_file(slot, std::filesystem::file_size(slot) + (300u << 20));
+         },
+         "it is larger than any save the game writes"},
     };
-    for (const Case& c : cases) {
+    for (const SlotDamage& c : cases) {
         SCOPED_TRACE(c.what);
         SaveMenuFixture f;
         TzelScene& s = f.S();
@@ -470,4 +511,61 @@ TEST(MenuFlow, ASlotThatCannotBeLoadedKeepsTheLoadPageOpen)
         f.Tick();
         EXPECT_EQ(s.MenuPage, kMenuMainPage);
     }
+}
+
+// A file where the save folder should be, or a folder where a slot file should be, shows empty
+// slots; the load page says why.
+TEST(MenuFlow, TheLoadPageSaysWhenTheSavesCannotBeRead)
+{
+    const SlotDamage cases[] = {
+        {"a file for the folder",
+         [](SaveMenuFixture& f) {
+             std::filesystem::remove_all(f.Folder.Path / "save");
+             f.Folder.Write("save", std::vector<uint8_t>{1});
+         },
+         "the save folder \"save\" is not a folder"},
+        {"a folder for slot 3",
+         [](SaveMenuFixture& f) { std::filesystem::create_directories(f.Folder.Path / "save/slot03.save"); },
+         "\"save\\slot03.save\" cannot be read: it is not a file"},
+    };
+    for (const SlotDamage& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveMenuFixture f;
+        TzelScene& s = f.S();
+        c.damage(f);
+        f.Esc();
+        EXPECT_TRUE(s.ErrorMessage.empty()) << s.ErrorMessage;
+        f.Click(kLoadX, kLoadY);
+        f.Tick();
+        ASSERT_EQ(s.MenuPage, kMenuLoadPage);
+        EXPECT_NE(s.ErrorMessage.find(c.why), std::string::npos) << s.ErrorMessage;
+    }
+}
+
+// A new game whose start function fails (a damaged sound bank) brings the game before it back and
+// opens the menu again.
+TEST(MenuFlow, ANewGameThatFailsBringsTheGameBack)
+{
+    SaveMenuFixture f;
+    TzelScene& s = f.S();
+    SceneFile start;
+    start.Functions = {ScriptFunction("start", {ScriptCommand(18, {7, 1, 5}), ScriptCommand(48, {}, {"bad.bnk"})})};
+    f.Folder.Write("SCENE/mov04.zel", SceneFileWrite(start));
+    f.Folder.Write("SFX/bad.bnk", std::vector<uint8_t>(16, 0xff));
+    s.Vars[10] = 42;
+    InventoryAddItem(s.Inventory, 4);
+    f.Esc();
+    f.Click(kNewGameX, kNewGameY);
+    EXPECT_NE(s.ErrorMessage.find("Cannot start a new game: sound bank"), std::string::npos) << s.ErrorMessage;
+    EXPECT_TRUE(s.MenuShown);
+    EXPECT_EQ(s.MenuPage, kMenuMainPage);
+    EXPECT_EQ(s.SceneName.View(), "room.zel");
+    EXPECT_EQ(s.Vars[10], 42);
+    EXPECT_EQ(s.Vars[7], 0);
+    ASSERT_EQ(s.Inventory.Items.size(), 1u);
+    EXPECT_EQ(s.Inventory.Items[0], 4);
+    EXPECT_FALSE(s.Loaded);
+    f.Esc();
+    EXPECT_FALSE(s.MenuShown);
+    EXPECT_TRUE(s.ControlOn);
 }

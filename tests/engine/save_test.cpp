@@ -1,6 +1,7 @@
 #include "game/engine/zelScene/camera.h"
 #include "game/engine/zelScene/inventory.h"
 #include "game/engine/zelScene/keys.h"
+#include "game/engine/zelScene/menu.h"
 #include "game/platform/files.h"
 
 #include "save_fixture.h"
@@ -371,8 +372,10 @@ TEST(SaveRestore, StoredNamesInUseLoadNothing)
     EXPECT_EQ(game->Libraries[1].Materials[0].Image.get(), picture); // the person pack stayed
 }
 
-// Bytes of a save that is cut, flipped or does not fit its scene: none of it is applied.
-TEST(SaveRestore, DamagedSavesEndInAMessageAndAPlayableGame)
+// Bytes of a save that is cut, flipped or does not fit its scene: none of it is applied, and the
+// game running before the restore is there again, refused before anything changed or brought back
+// after its scene was cleared.
+TEST(SaveRestore, DamagedSavesEndInAMessageAndTheGameBefore)
 {
     SaveGameFolder f;
     auto played = f.InRoom();
@@ -381,7 +384,7 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndAPlayableGame)
     const size_t globals = kGlobalsAt;
     const size_t items = globals + 4 + 35 + 195 + 160 + 4 + 29 + 56 + 4 + 2 * 153 + 4 + 4 + 342 + 4096;
 
-    enum Outcome { Refused, SceneOnly };
+    enum Outcome { Refused, BroughtBack };
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> damage;
@@ -393,13 +396,13 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndAPlayableGame)
         {"scene missing", [](auto& b) { b[329] = 4; }, Refused}, // "room"
         {"pack missing", [](auto& b) { b[106 + 5] = 'X'; }, Refused},
         {"bank missing", [](auto& b) { b[157 + 5] = 'X'; }, Refused},
-        {"header only", [](auto& b) { b.resize(kBody); }, SceneOnly},
-        {"cut in the objects", [](auto& b) { b.resize(kBody + 300); }, SceneOnly},
-        {"cut in the last block", [](auto& b) { b.pop_back(); }, SceneOnly},
-        {"a byte left over", [](auto& b) { b.push_back(0); }, SceneOnly},
-        {"global function count huge", [=](auto& b) { b[globals + 3] = 0x7f; }, SceneOnly},
-        {"item count negative", [=](auto& b) { b[items + 3] = 0xff; }, SceneOnly},
-        {"item count one more", [=](auto& b) { b[items] = 4; }, SceneOnly},
+        {"header only", [](auto& b) { b.resize(kBody); }, BroughtBack},
+        {"cut in the objects", [](auto& b) { b.resize(kBody + 300); }, BroughtBack},
+        {"cut in the last block", [](auto& b) { b.pop_back(); }, BroughtBack},
+        {"a byte left over", [](auto& b) { b.push_back(0); }, BroughtBack},
+        {"global function count huge", [=](auto& b) { b[globals + 3] = 0x7f; }, BroughtBack},
+        {"item count negative", [=](auto& b) { b[items + 3] = 0xff; }, BroughtBack},
+        {"item count one more", [=](auto& b) { b[items] = 4; }, BroughtBack},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -408,89 +411,275 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndAPlayableGame)
         auto game = f.InRoom();
         TzelScene& s = **game;
         s.Vars[17] = 1;
-        s.SceneName = "before.zel";
+        ObjectMoveTo(s, 1, 450, 340);
         Stream file(bytes);
         EXPECT_FALSE(SaveRestoreFromStream(s, file, "x.save"));
-        EXPECT_FALSE(s.ErrorMessage.empty());
+        EXPECT_NE(s.ErrorMessage.find("\"save\\x.save\""), std::string::npos) << s.ErrorMessage;
+        EXPECT_EQ(s.LastRestore, c.outcome == Refused ? TRestoreEnd::Refused : TRestoreEnd::RolledBack);
         EXPECT_EQ(s.Vars[17], 1); // nothing of the save was applied
         EXPECT_EQ(s.Inventory.Items.size(), 0u);
-        if (c.outcome == Refused) {
-            EXPECT_EQ(s.SceneName.Str(), "before.zel");
-            EXPECT_FALSE(s.Loaded);
-        } else {
-            // The saved scene as its start function made it, fading in.
+        EXPECT_EQ(s.Objects[1].Props[kPropX], 450);
+        EXPECT_EQ(s.SceneName.Str(), "room.zel");
+        EXPECT_FALSE(s.Loaded);
+        EXPECT_EQ(s.SavePicture, 3);
+        EXPECT_TRUE(s.ControlOn);
+    }
+}
+
+namespace {
+
+// Scenes a damaged save can lead a load into: "cut.zel" (the player alone) asks for a video, hides
+// the cursor, takes control away and waits, as intros do; "broken.zel" is the room whose start function loads a
+// damaged sound bank.
+void WriteRefusalScenes(const SaveGameFolder& f)
+{
+    SceneFile cut = SaveTestRoom();
+    cut.Objects.resize(1);
+    cut.Functions[0] = ScriptFunction("start", {
+                                                   ScriptCommand(49, {0}, {"room.vkp"}),
+                                                   ScriptCommand(1, {}, {"hero"}),
+                                                   ScriptCommand(41, {}, {"intro.avi"}),
+                                                   ScriptCommand(31),
+                                                   ScriptCommand(23, {0}),
+                                                   ScriptCommand(15, {1000}),
+                                                   ScriptCommand(23, {1}),
+                                               });
+    f.Folder.Write("SCENE/cut.zel", SceneFileWrite(cut));
+    SceneFile broken = SaveTestRoom();
+    broken.Functions[0].Commands[1] = ScriptCommand(48, {}, {"bad.bnk"});
+    f.Folder.Write("SCENE/broken.zel", SceneFileWrite(broken));
+    f.Folder.Write("SFX/bad.bnk", std::vector<uint8_t>(16, 0xff));
+}
+
+std::vector<uint8_t> RandomBytes(size_t size)
+{
+    std::mt19937 random(7);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes)
+        b = uint8_t(random());
+    return bytes;
+}
+
+// The running game of the refusal tests: the room, played a little, with nothing that moves by
+// itself, so that a save of it made later must equal one made now.
+void PlayALittle(SaveGameRecord& game)
+{
+    TzelScene& s = *game;
+    s.Vars[17] = 1;
+    InventoryAddItem(s.Inventory, 8);
+    InventoryRefresh(s.Inventory);
+    ObjectMoveTo(s, 1, 450, 340);
+    s.Objects[1].Animating = false;
+    s.Objects[2].Visible = false;
+    ScriptMakeGlobal(s, 3);
+}
+
+void ClickAt(SaveGameRecord& game, int32_t x, int32_t y)
+{
+    game.Input.MouseX = x;
+    game.Input.MouseY = y;
+    InputKeyEvent(game.Input, VK_LBUTTON, true);
+    SceneTick(*game, 0.05f);
+    InputKeyEvent(game.Input, VK_LBUTTON, false);
+    SceneTick(*game, 0.05f);
+}
+
+// Esc pressed and released; the release acts in the tick after it.
+void EscKey(SaveGameRecord& game)
+{
+    PressForATick(game, VK_ESCAPE);
+    SceneTick(*game, 0.05f);
+    SceneTick(*game, 0.05f);
+}
+
+std::vector<uint8_t> GameNow(SaveGameRecord& game) { return SaveBuildGame(*game, "").TakeBytes(); }
+
+} // namespace
+
+// A load refused at any point, through F3 and through the load page, leaves the game the player was
+// playing as it was: its scene, objects, items, variables, timers and global functions (a save of it
+// is the same as before the load), control and a shown cursor; Esc opens the menu and F2 saves
+// that game. From the load page the player is back on the load page.
+TEST(SaveLoad, ARefusedLoadLeavesTheGameAsItWas)
+{
+    using Damage = std::function<void(const SaveGameFolder&, std::vector<uint8_t>&)>;
+    const auto sceneName = [](const char* name) -> Damage {
+        return [=](const SaveGameFolder&, std::vector<uint8_t>& b) { WriteStringAt(b, 329, name); };
+    };
+    struct Case {
+        const char* what;
+        Damage damage;
+        const char* why;
+    } cases[] = {
+        {"cut at 450", [](auto&, auto& b) { b.resize(450); }, "damaged"},
+        {"cut in the objects", [](auto&, auto& b) { b.resize(kBody + 300); }, "damaged"},
+        {"a count of 0x7fffffff",
+         [](auto&, auto& b) {
+             const uint8_t huge[] = {0xff, 0xff, 0xff, 0x7f};
+             std::copy(std::begin(huge), std::end(huge), b.begin() + long(kGlobalsAt));
+         },
+         "damaged"},
+        {"a byte appended", [](auto&, auto& b) { b.push_back(1); }, "damaged"},
+        {"a bank that is a pack", [](auto&, auto& b) { WriteStringAt(b, 157, "GFX\\room.vkp"); }, "sound bank"},
+        {"a cut scene's name", sceneName("cut.zel"), "damaged"},
+        {"its scene damaged",
+         [](const SaveGameFolder& f, auto& b) {
+             WriteStringAt(b, 329, "cut.zel");
+             f.Folder.Write("SCENE/cut.zel", RandomBytes(3000));
+         },
+         "cut.zel"},
+        {"its start function failing", sceneName("broken.zel"), "bad.bnk"},
+        {"the load scene damaged",
+         [](const SaveGameFolder& f, auto&) { f.Folder.Write("SCENE/loadgame.zel", RandomBytes(500)); },
+         "loadgame.zel"},
+        {"LOADGAME.ZEL", sceneName("LOADGAME.ZEL"), "it names the load scene"},
+        {"./loadgame.zel", sceneName("./loadgame.zel"), "it names the load scene"},
+        {".\\loadgame.zel", sceneName(".\\loadgame.zel"), "it names the load scene"},
+        {"loadgame.zel\\", sceneName("loadgame.zel\\"), "it names the load scene"},
+    };
+    for (const bool fromMenu : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (fromMenu ? ", from the load page" : ", with F3"));
+            SaveGameFolder f;
+            WriteRefusalScenes(f);
+            const std::string file = fromMenu ? "slot01.save" : "quick.save";
+            {
+                auto played = f.InRoom();
+                PlayInRoom(*played);
+                std::vector<uint8_t> bytes = Saved(*played).TakeBytes();
+                c.damage(f, bytes);
+                f.Folder.Write("save/" + file, bytes);
+            }
+            auto game = f.InRoom();
+            TzelScene& s = **game;
+            MenuPageInit(s.Menu, *s.MenuRoot);
+            TickUntilPlaying(*game);
+            PlayALittle(*game);
+            const std::vector<uint8_t> before = GameNow(*game);
+
+            if (fromMenu) {
+                EscKey(*game);
+                ClickAt(*game, 391, 199); // the load page
+                SceneTick(s, 0.05f);
+                ASSERT_EQ(s.MenuPage, kMenuLoadPage);
+                ClickAt(*game, 220, 190); // slot 1
+                EXPECT_TRUE(s.MenuShown);
+                EXPECT_EQ(s.MenuPage, kMenuLoadPage);
+            } else {
+                PressForATick(*game, VK_F3);
+            }
+            EXPECT_NE(s.ErrorMessage.find("\"save\\" + file + "\""), std::string::npos) << s.ErrorMessage;
+            EXPECT_NE(s.ErrorMessage.find(c.why), std::string::npos) << s.ErrorMessage;
+            EXPECT_EQ(s.ErrorMessage.find("brought back"), std::string::npos) << s.ErrorMessage;
+            s.ErrorMessage.clear();
+            if (fromMenu) {
+                ClickAt(*game, 138, 483); // back to the main page, and Esc closes the menu
+                SceneTick(s, 0.05f);
+                EscKey(*game);
+                ASSERT_FALSE(s.MenuShown);
+            }
+            TickUntilPlaying(*game);
             EXPECT_EQ(s.SceneName.Str(), "room.zel");
-            EXPECT_EQ(s.SavePicture, 7);
-            EXPECT_EQ(s.Objects[1].Props[kPropX], 500);
-            EXPECT_EQ(s.FadeTime, 1);
+            {
+                const std::vector<uint8_t> now = GameNow(*game);
+                ASSERT_EQ(now.size(), before.size());
+                const auto [a, b] = std::mismatch(now.begin(), now.end(), before.begin());
+                EXPECT_EQ(a, now.end()) << "the game differs from the one before the load at " << (a - now.begin());
+            }
+            EXPECT_EQ(s.SavePicture, 3);
+            EXPECT_FALSE(s.Loaded);
             EXPECT_TRUE(s.ControlOn);
+            EXPECT_TRUE(s.Cursor->Visible);
+            EXPECT_TRUE(s.LoadFileName.empty());
+            EXPECT_FALSE(s.VideoRequest);
+
+            EscKey(*game);
+            EXPECT_TRUE(s.MenuShown);
+            EscKey(*game);
+            ASSERT_FALSE(s.MenuShown);
+            PressForATick(*game, VK_F2);
+            EXPECT_TRUE(s.ErrorMessage.empty()) << s.ErrorMessage;
+            const std::vector<uint8_t> quick = f.Read("save/quick.save");
+            ASSERT_EQ(quick.size(), before.size());
+            EXPECT_TRUE(std::equal(quick.begin() + 55, quick.end(), before.begin() + 55));
         }
     }
 }
 
-// A save of the intro, damaged, loaded with F3: after the error box the player is in the intro with
-// control, as after a good restore, although the intro took control away before its wait; the
-// menu, F2 and F3 work.
-TEST(SaveRestore, ARefusedRestoreLeavesThePlayerInControlOfTheSavedScene)
+// When the game before the load cannot be brought back either (its scene file is gone), the game
+// goes on in what the load left, with control and the cursor given back.
+TEST(SaveLoad, WithoutTheGameBeforeTheLoadControlAndTheCursorComeBack)
+{
+    SaveGameFolder f;
+    WriteRefusalScenes(f);
+    SceneFile hall = SaveTestRoom();
+    f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
+    auto played = f.InRoom();
+    std::vector<uint8_t> bytes = Saved(*played).TakeBytes();
+    WriteStringAt(bytes, 329, "cut.zel");
+    f.Folder.Write("save/quick.save", bytes);
+    SaveGameRecord game;
+    SceneLoad(*game, "hall.zel");
+    TickUntilPlaying(game);
+    std::filesystem::remove(f.Folder.Path / "SCENE/hall.zel");
+
+    PressForATick(game, VK_F3);
+    EXPECT_NE(game->ErrorMessage.find("brought back"), std::string::npos) << game->ErrorMessage;
+    EXPECT_TRUE(game->ControlOn);
+    EXPECT_TRUE(game->Cursor->Visible);
+    EXPECT_EQ(game->FadeTime, 1);
+}
+
+// A load into a scene whose start function took control away: the restore gives it back, also to
+// the walk, which puts control back as it was saved at its end.
+TEST(SaveLoad, ControlStaysAfterAWalkInARestoredIntro)
 {
     SaveGameFolder f;
     f.Folder.Write("SCENE/intro.zel", SceneFileWrite(SaveTestIntro()));
-    SceneFile hall = SaveTestRoom(); // without the lamp
-    hall.Objects.pop_back();
-    f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
     SaveGameRecord played;
     SceneLoad(*played, "intro.zel");
     ASSERT_FALSE(played->ControlOn);
-    const std::vector<uint8_t> good = Saved(played).TakeBytes();
+    f.Folder.Write("save/quick.save", Saved(played).TakeBytes());
 
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<uint8_t>&)> damage;
-        const char* scene;
-    } cases[] = {
-        {"cut at 450", [](auto& b) { b.resize(450); }, "intro.zel"},
-        {"cut at 1000", [](auto& b) { b.resize(1000); }, "intro.zel"},
-        {"a count of 0x7fffffff",
-         [](auto& b) {
-             const uint8_t huge[] = {0xff, 0xff, 0xff, 0x7f};
-             std::copy(std::begin(huge), std::end(huge), b.begin() + long(kGlobalsAt));
-         },
-         "intro.zel"},
-        {"50 MB appended", [](auto& b) { b.resize(b.size() + (50u << 20), 0xab); }, "intro.zel"},
-        {"another scene's name", [](auto& b) { WriteStringAt(b, 329, "hall.zel"); }, "hall.zel"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<uint8_t> bytes = good;
-        c.damage(bytes);
-        f.Folder.Write("save/quick.save", bytes);
-        auto game = f.InRoom();
-        TzelScene& s = **game;
-        MenuPageInit(s.Menu, *s.MenuRoot);
-        TickUntilPlaying(*game);
-
-        PressForATick(*game, VK_F3);
-        EXPECT_NE(s.ErrorMessage.find("quick.save"), std::string::npos) << s.ErrorMessage;
-        EXPECT_EQ(s.SceneName.Str(), c.scene);
-        EXPECT_TRUE(s.ControlOn);
-        EXPECT_EQ(s.SuspendedFunction, -1); // the load scene's run ended the intro at its wait
-        s.ErrorMessage.clear();
-        TickUntilPlaying(*game);
-        EXPECT_TRUE(s.ControlOn);
-
-        std::filesystem::remove(f.Folder.Path / "save/quick.save");
-        PressForATick(*game, VK_F2);
-        ASSERT_TRUE(f.Folder.Exists("save/quick.save"));
-        PressForATick(*game, VK_F3);
-        EXPECT_TRUE(s.ErrorMessage.empty()) << s.ErrorMessage;
-        EXPECT_TRUE(s.Loaded);
-        TickUntilPlaying(*game);
-        EXPECT_TRUE(s.ControlOn);
-
-        PressForATick(*game, VK_ESCAPE);
-        SceneTick(s, 0.05f); // the release acts in the tick after it
+    auto game = f.InRoom();
+    TzelScene& s = **game;
+    TickUntilPlaying(*game);
+    PressForATick(*game, VK_F3);
+    ASSERT_TRUE(s.ErrorMessage.empty()) << s.ErrorMessage;
+    ASSERT_EQ(s.SceneName.Str(), "intro.zel");
+    TickUntilPlaying(*game);
+    ASSERT_TRUE(s.ControlOn);
+    for (int i = 0; i < 40; ++i) // the intro's wait and the click cooldown run out
         SceneTick(s, 0.05f);
-        EXPECT_TRUE(s.MenuShown);
+    ClickAt(*game, 700, 500);
+    ASSERT_TRUE(s.Walking);
+    for (int i = 0; i < 400 && s.Walking; ++i)
+        SceneTick(s, 0.05f);
+    ASSERT_FALSE(s.Walking);
+    EXPECT_TRUE(s.ControlOn);
+}
+
+// Nothing is saved while the load scene runs, however its name is spelt: such a save could never be
+// loaded, and it would take the place of a good one.
+TEST(SaveLoad, NoSaveIsWrittenInTheLoadScene)
+{
+    SaveGameFolder f;
+    auto played = f.InRoom();
+    ASSERT_TRUE(SaveWriteGame(**played, "quick.save"));
+    ASSERT_TRUE(SaveWriteGame(**played, "slot02.save"));
+    const std::vector<uint8_t> good = f.Read("save/quick.save");
+    const std::vector<uint8_t> slot = f.Read("save/slot02.save");
+    for (const char* spelling : {"loadgame.zel", "LoadGame.ZEL", "./loadgame.zel"}) {
+        SCOPED_TRACE(spelling);
+        SaveGameRecord game;
+        SceneLoad(*game, spelling);
+        TickUntilPlaying(game);
+        ASSERT_TRUE(game->ControlOn);
+        PressForATick(game, VK_F2);
+        EXPECT_NE(game->ErrorMessage.find("the load scene is running"), std::string::npos) << game->ErrorMessage;
+        EXPECT_FALSE(SaveWriteGame(*game, "slot02.save"));
+        EXPECT_EQ(f.Read("save/quick.save"), good);
+        EXPECT_EQ(f.Read("save/slot02.save"), slot);
     }
 }
 
@@ -666,31 +855,52 @@ TEST(SaveKeys, F3LoadsTheQuickSaveThroughTheLoadScene)
               std::vector<uint8_t>(bytes.begin() + kBody, bytes.end()));
 }
 
-// F3 with no quick save, a cut one or one naming a scene that is gone leaves the game as it is; the
-// box says why a quick save that exists cannot be loaded.
+// F3 with no quick save, a cut one, one naming a scene that is gone, a huge one, a folder in its
+// place or a file in the place of the save folder leaves the game as it is; the box says why
+// anything named like the quick save cannot be loaded.
 TEST(SaveKeys, F3WithoutALoadableQuickSaveKeepsTheGame)
 {
     SaveGameFolder f;
     auto played = f.InRoom();
     ASSERT_TRUE(SaveWriteGame(**played, "quick.save"));
-    std::vector<uint8_t> good = f.Read("save/quick.save");
-    std::vector<uint8_t> otherScene = good;
-    otherScene[329 + 1] = 'X';
+    const std::vector<uint8_t> good = f.Read("save/quick.save");
+    const std::filesystem::path quick = f.Folder.Path / "save/quick.save";
     struct Case {
         const char* what;
-        std::vector<uint8_t> bytes;
+        std::function<void()> prepare;
         const char* error; // empty: no box
     } cases[] = {
-        {"no file", {}, ""},
-        {"short", std::vector<uint8_t>(good.begin(), good.begin() + kBody - 1),
+        {"no file", [] {}, ""},
+        {"short", [&] { f.Folder.Write("save/quick.save", std::vector<uint8_t>(good.begin(), good.begin() + kBody - 1)); },
          "\"save\\quick.save\": the file is shorter than its header"},
-        {"scene gone", otherScene, "\"save\\quick.save\": the scene it names does not exist"},
+        {"scene gone",
+         [&] {
+             std::vector<uint8_t> otherScene = good;
+             otherScene[329 + 1] = 'X';
+             f.Folder.Write("save/quick.save", otherScene);
+         },
+         "\"save\\quick.save\": the scene it names does not exist"},
+        // Sparse: the size is there without the disk space, and a load that read it whole would
+        // stand still for seconds.
+        {"300 MB appended",
+         [&] {
+             f.Folder.Write("save/quick.save", good);
+             std::filesystem::resize_file(quick, good.size() + (300u << 20));
+         },
+         "\"save\\quick.save\": it is larger than any save the game writes"},
+        {"a folder of its name", [&] { std::filesystem::create_directories(quick); }, "Is a directory"},
+        {"a file in place of the save folder",
+         [&] {
+             std::filesystem::remove_all(f.Folder.Path / "save");
+             f.Folder.Write("save", std::vector<uint8_t>{1});
+         },
+         "\"save\\quick.save\": the save folder \"save\" is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(f.Folder.Path / "save/quick.save");
-        if (!c.bytes.empty())
-            f.Folder.Write("save/quick.save", c.bytes);
+        std::filesystem::remove_all(f.Folder.Path / "save");
+        std::filesystem::create_directories(f.Folder.Path / "save");
+        c.prepare();
         auto game = f.InRoom();
         TzelScene& s = **game;
         s.Vars[17] = 5;
@@ -707,6 +917,36 @@ TEST(SaveKeys, F3WithoutALoadableQuickSaveKeepsTheGame)
         EXPECT_TRUE(s.LoadFileName.empty());
         EXPECT_EQ(s.FadeTime, 1); // the room's own fade, untouched
     }
+}
+
+// A global timer whose function restores a game (command 34) leaves the restored game's timer in
+// its slot.
+TEST(SaveCommand, AGlobalTimerThatRestoresKeepsTheRestoredTimers)
+{
+    SaveGameFolder f;
+    SceneFile room = SaveTestRoom();
+    room.Functions.push_back(ScriptFunction("restore", {ScriptCommand(34)}));
+    f.Folder.Write("SCENE/room.zel", SceneFileWrite(room));
+    auto played = f.InRoom();
+    TzelScene& p = **played;
+    ScriptMakeGlobal(p, 4);
+    ScriptStartGlobalTimer(p, 0, 2.5f);
+    ASSERT_TRUE(SaveWriteGame(p, "slot01.save"));
+
+    auto game = f.InRoom();
+    TzelScene& s = **game;
+    ScriptMakeGlobal(s, 4);
+    ScriptStartGlobalTimer(s, 0, 0.01f);
+    s.LoadFileName = "slot01.save";
+    ScriptTickTimers(s, 0.05f);
+    ASSERT_TRUE(s.Loaded) << s.ErrorMessage;
+    EXPECT_EQ(s.GlobalTimerFunc[0], 0);
+    EXPECT_EQ(s.GlobalTimerTime[0], 2.5f);
+    // A refused restore changes nothing, and the timer that ran is done.
+    s.LoadFileName = "missing.save";
+    ScriptStartGlobalTimer(s, 0, 0.01f);
+    ScriptTickTimers(s, 0.05f);
+    EXPECT_EQ(s.GlobalTimerFunc[1], -1);
 }
 
 TEST(SaveCommand, Command34RestoresTheNamedSaveAndTheLoadSceneGoesOn)
@@ -752,18 +992,22 @@ TEST(SaveSlots, ScanReadsPicturesAndCaptionsAndTakesMissingOrShortFilesAsEmpty)
     f.Folder.Write("save/slot04.save", longCaption.Bytes());
     f.Folder.Write("save/slot05.save", std::vector<uint8_t>{4, 0, 0, 0, 3}); // picture, caption cut
     f.Folder.Write("save/slot12.save", lastSlot.Bytes());
-    // slot06 .. slot11 are missing.
+    // A huge slot file: only its picture number and caption are read (the rest is sparse).
+    f.Folder.Write("save/slot07.save", lastSlot.Bytes());
+    std::filesystem::resize_file(f.Folder.Path / "save/slot07.save", 300u << 20);
+    // slot06 and slot08 .. slot11 are missing.
     TzelScene& s = **game;
-    s.SlotCaption[6] = "stale";
+    s.SlotCaption[5] = "stale";
     SaveScanSlots(s);
-    const int32_t pictures[12] = {1, 0, 0, 2, 4, 0, 0, 0, 0, 0, 0, 6};
+    const int32_t pictures[12] = {1, 0, 0, 2, 4, 0, 6, 0, 0, 0, 0, 6};
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(s.SlotPicture[size_t(k)], pictures[k]) << k;
     EXPECT_EQ(s.SlotCaption[0], "12.01.2026 10:00:00");
     EXPECT_EQ(s.SlotCaption[1], "");
     EXPECT_EQ(s.SlotCaption[3].Str(), std::string(50, 'a'));
     EXPECT_EQ(s.SlotCaption[4], "");
-    EXPECT_EQ(s.SlotCaption[6], "");
+    EXPECT_EQ(s.SlotCaption[5], "");
+    EXPECT_EQ(s.SlotCaption[6], "13.01.2026 11:00:00");
     EXPECT_EQ(s.SlotCaption[11], "13.01.2026 11:00:00");
 }
 

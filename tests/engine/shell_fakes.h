@@ -7,6 +7,7 @@
 
 #include "work_folder.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -76,11 +77,15 @@ struct ShellFixture {
     TInputState Input;
     std::unique_ptr<TzelGame> Game = std::make_unique<TzelGame>();
 
-    explicit ShellFixture(const std::string& options = {})
+    // prepare adds to the game folder before the shell starts.
+    explicit ShellFixture(const std::string& options = {},
+                          const std::function<void(const WorkFolder&)>& prepare = {})
     {
         Folder.WriteStartFiles();
         if (!options.empty())
             Folder.Write("options.ini", options);
+        if (prepare)
+            prepare(Folder);
         Game->Scene.Input = &Input;
         ShellInit(*Game, Host, Viewer);
         ShellSetVideoVolume(*Game, Player);

@@ -28,6 +28,19 @@ TEST(Shell, InitCreatesTheClockTimersAndSceneGraphInOrder)
     EXPECT_EQ(g.MediaPlayer, &f.Player);
 }
 
+// A save the program was killed in leaves its temporary file; the next start removes it and keeps
+// the saves.
+TEST(Shell, StartRemovesUnfinishedSaves)
+{
+    const std::vector<uint8_t> whole{1, 2, 3};
+    ShellFixture f({}, [&](const WorkFolder& folder) {
+        folder.Write("save/slot03.save.tmp", std::vector<uint8_t>{1});
+        folder.Write("save/slot03.save", whole);
+    });
+    EXPECT_FALSE(f.Folder.Exists("save/slot03.save.tmp"));
+    EXPECT_EQ(f.Folder.Read("save/slot03.save"), whole);
+}
+
 TEST(Shell, OptionsAreTakenAsTheyAreWithTheirDefaults)
 {
     struct Case {

@@ -118,6 +118,47 @@ TEST_F(GameFolder, WriteReplacesTheFileWhole)
     EXPECT_FALSE(fs::exists("save.bin.tmp"));
 }
 
+// The load scene must be found however a save spells it: one file, whatever the case, dots and
+// separators of the name.
+TEST_F(GameFolder, SameFileHoweverTheNameIsSpelt)
+{
+    Put("Scene/other.zel", "other");
+    for (const char* spelling : {"SCENE\\INIT.ZEL", "scene/./init.zel", ".\\Scene\\Init.ZEL\\", "Scene//init.zel"})
+        EXPECT_TRUE(GameSameFile("Scene\\Init.ZEL", spelling)) << spelling;
+    EXPECT_FALSE(GameSameFile("Scene\\Init.ZEL", "Scene\\other.zel"));
+    EXPECT_FALSE(GameSameFile("Scene\\missing.zel", "Scene\\missing.zel"));
+    EXPECT_FALSE(GameSameFile("Scene\\Init.ZEL", "Scene\\..\\..\\game\\Scene\\Init.ZEL"));
+}
+
+TEST_F(GameFolder, SizesFoldersAndTheStartOfAFile)
+{
+    Put("data.bin", "0123456789");
+    EXPECT_EQ(GameFileSize("DATA.BIN"), 10u);
+    EXPECT_EQ(GameFileSize("scene"), std::nullopt);
+    EXPECT_EQ(GameFileSize("missing"), std::nullopt);
+    EXPECT_TRUE(GameFolderExists("SCENE"));
+    EXPECT_FALSE(GameFolderExists("data.bin"));
+    EXPECT_EQ(GameFileReadStart("data.bin", 4).Bytes(), (std::vector<uint8_t>{'0', '1', '2', '3'}));
+    EXPECT_EQ(GameFileReadStart("data.bin", 100).Bytes().size(), 10u);
+    EXPECT_THROW(GameFileReadStart("scene", 4), FileOpenError);
+}
+
+TEST_F(GameFolder, UnfinishedWritesAreRemovedAndNothingElse)
+{
+    fs::create_directories("save/slot02.save.tmp");
+    Put("save/quick.save.tmp", "half");
+    Put("save/quick.save", "whole");
+    Put("save/.tmp", "a name that is only the suffix");
+    Put("Scene/init.zel.tmp", "another folder");
+    GameRemoveUnfinishedWrites("SAVE");
+    EXPECT_FALSE(fs::exists("save/quick.save.tmp"));
+    EXPECT_TRUE(fs::exists("save/quick.save"));
+    EXPECT_TRUE(fs::exists("save/.tmp"));
+    EXPECT_TRUE(fs::is_directory("save/slot02.save.tmp"));
+    EXPECT_TRUE(fs::exists("Scene/init.zel.tmp"));
+    GameRemoveUnfinishedWrites("missing"); // nothing to do
+}
+
 TEST(Ini, PrivateProfileIntegerRules)
 {
     const std::string text = "; options\r\n[other]\nfreq=1\n[Options]\r\n"

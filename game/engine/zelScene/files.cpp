@@ -7,6 +7,8 @@
 
 #include "../../platform/files.h"
 
+#include <exception>
+#include <memory>
 #include <string>
 
 namespace {
@@ -77,6 +79,21 @@ void SceneOpenFile(TzelScene& scene, std::string_view name)
 {
     GameFileReadWith("scene", "SCENE\\" + std::string(name), [&](Stream& in) { SceneReadFile(scene, in); });
     scene.SceneName = name;
+}
+
+std::string SceneCheckFile(std::string_view name)
+{
+    const std::string path = "SCENE\\" + std::string(name);
+    if (!GameFileExists(path))
+        return "\"" + path + "\" is missing";
+    try {
+        // Objects read into a record without a scene graph get no sprites.
+        const auto scratch = std::make_unique<TzelScene>();
+        GameFileReadWith("scene", path, [&](Stream& in) { SceneReadFile(*scratch, in); });
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
 }
 
 void SceneLoad(TzelScene& scene, std::string_view name)

@@ -3,6 +3,7 @@
 
 #include "../../platform/stream.h"
 
+#include <string>
 #include <string_view>
 
 struct TzelScene;
@@ -14,5 +15,8 @@ void SceneReadFile(TzelScene& scene, Stream& stream);
 // Reads "SCENE\" + name; raises FileOpenError when the file cannot be opened.
 void SceneOpenFile(TzelScene& scene, std::string_view name);
 void SceneLoad(TzelScene& scene, std::string_view name);
+// Why "SCENE\" + name cannot be entered, found by reading it whole into a scratch record before
+// anything of the running game changes; empty when it reads.
+std::string SceneCheckFile(std::string_view name);
 void SceneClear(TzelScene& scene);
 void SceneResetState(TzelScene& scene);

@@ -92,8 +92,9 @@ void InputHandleSystemKeys(TzelScene& scene)
     }
     if (KeyDown(scene, VK_F2))
         SaveWriteGame(scene, kQuickSaveName);
-    // Without a quick save the key does nothing; one that cannot be loaded is refused with the
-    // reason, and the running game stays.
-    if (KeyDown(scene, VK_F3) && GameFileExists(SavePath(kQuickSaveName)))
+    // Without a quick save the key does nothing; one that cannot be loaded (also a folder of its
+    // name, or a file where the save folder should be) is refused with the reason, and the running
+    // game stays.
+    if (KeyDown(scene, VK_F3) && (GamePathExists(SavePath(kQuickSaveName)) || SaveFolderUnusable()))
         SaveLoadThroughLoadScene(scene, kQuickSaveName);
 }

@@ -10,6 +10,7 @@
 
 #include "../../platform/files.h"
 
+#include <exception>
 #include <string>
 
 namespace {
@@ -220,7 +221,10 @@ void MenuBuildPage(TzelScene& scene, int32_t page)
     MenuPageClear(scene.Menu);
     switch (page) {
     case kMenuMainPage: BuildMainPage(scene); break;
-    case kMenuLoadPage: BuildSlotPage(scene, "m_loa_bg"); break;
+    case kMenuLoadPage:
+        BuildSlotPage(scene, "m_loa_bg");
+        SaveReportUnusableSlots(scene);
+        break;
     case kMenuSavePage: BuildSlotPage(scene, "m_sav_bg"); break;
     case kMenuAuthorsPage:
         AddBackground(scene, "m_bgr");
@@ -318,21 +322,37 @@ void MenuOpenAt(TzelScene& scene, int32_t page)
     MenuOpen(scene);
 }
 
+void MenuReopen(TzelScene& scene, int32_t page)
+{
+    if (scene.MenuShown)
+        MenuBuildPage(scene, page);
+    else
+        MenuOpenAt(scene, page);
+}
+
 void MenuNewGame(TzelScene& scene)
 {
-    // Without its scene a new game cannot start; the menu stays open and says so, rather than the
-    // click clearing the running game and stopping on the missing file.
-    if (!GameFileExists("SCENE\\" + std::string(kNewGameScene))) {
-        SceneReportError(scene, "Cannot start a new game: \"SCENE\\" + std::string(kNewGameScene) + "\" is missing");
+    // A new game cannot start without its scene: a missing or damaged one keeps the menu open and
+    // says so, rather than the click clearing the running game and stopping on the file.
+    if (const std::string why = SceneCheckFile(kNewGameScene); !why.empty()) {
+        SceneReportError(scene, "Cannot start a new game: " + why);
         return;
     }
+    SaveKeepFallback(scene);
     MenuClose(scene);
-    SceneClear(scene);
-    SceneResetGame(scene);
-    SceneResetState(scene);
-    InventoryAddItem(scene.Inventory, 1);
-    SceneOpenFile(scene, kNewGameScene);
-    ScriptRunFunction(scene, 0, 0, 0, false);
+    try {
+        SceneClear(scene);
+        SceneResetGame(scene);
+        SceneResetState(scene);
+        InventoryAddItem(scene.Inventory, 1);
+        SceneOpenFile(scene, kNewGameScene);
+        ScriptRunFunction(scene, 0, 0, 0, false);
+    } catch (const std::exception& e) {
+        SceneReportError(scene, "Cannot start a new game: " + std::string(e.what()));
+        SaveRollBack(scene);
+        MenuReopen(scene, kMenuMainPage);
+    }
+    scene.LoadFallback = {};
     CameraFollow(scene, -1);
     scene.FadeTime = 1;
     scene.FadeIn = true;

@@ -37,6 +37,12 @@ void MenuClose(TzelScene& scene);
 // Builds the page and opens the menu on it; nothing when the menu was never set up or the page is
 // none of the four, since such a menu would show nothing and could not be left.
 void MenuOpenAt(TzelScene& scene, int32_t page);
+// Opens the menu on the page again after something that closed it was refused; when the menu is
+// open already (a scene's start function opened it), only the page is built.
+void MenuReopen(TzelScene& scene, int32_t page);
+// Starts a new game. A new-game scene that cannot be read is refused before anything changes: the
+// box says why and the menu stays. Should the new game fail after the running game was cleared,
+// that game comes back and the menu opens again.
 void MenuNewGame(TzelScene& scene);
 // The cursor sprite follows the mouse.
 void MenuCursorFollow(TzelScene& scene);

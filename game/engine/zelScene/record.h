@@ -35,6 +35,18 @@ constexpr int kVarCount = 1024;
 constexpr int kMaxWaypoints = 64;
 constexpr int kKeyBindings = 10;
 
+// The game a load replaces, kept while the load runs: a save of it in memory and the two values a
+// save does not bring back.
+struct TLoadFallback {
+    std::vector<uint8_t> Save; // empty: none kept
+    bool Loaded = false;
+    int32_t SavePicture = 0;
+};
+
+// How the last restore ended: none ran, the saved game came back, it was refused before anything
+// changed, or it was refused after the running game was cleared and the game before it came back.
+enum class TRestoreEnd : uint8_t { None, Restored, Refused, RolledBack };
+
 struct TWaypoint {
     int32_t X = 0;
     int32_t Y = 0;
@@ -189,6 +201,13 @@ struct TzelScene {
     // Set while a restore runs the saved scene's start function and reads the save, so that a
     // restore that would start another (command 34 in that function) does nothing.
     bool Restoring = false;
+    // The game a load replaces, brought back when the load is refused after that game was
+    // cleared; kept only while a load runs.
+    TLoadFallback LoadFallback;
+    TRestoreEnd LastRestore = TRestoreEnd::None;
+    // Grows with every restore that replaced the running game: a global timer whose function
+    // restored a game leaves the restored game's timers in their slots.
+    uint32_t RestoreSerial = 0;
     int32_t MenuMusicGroup = -1;
     int32_t SavePicture = 0;
     std::string SkipScene;

@@ -398,6 +398,13 @@ TSaveHeader ReadHeader(Stream& file)
     return header;
 }
 
+// The load scene in any spelling the game finds it by ("LOADGAME.ZEL", ".\loadgame.zel").
+bool NamesLoadScene(std::string_view scene)
+{
+    return scene == kLoadSceneName ||
+           GameSameFile("SCENE\\" + std::string(scene), "SCENE\\" + std::string(kLoadSceneName));
+}
+
 // A stored pack or bank that would be loaded must exist; an empty name or the one in use loads
 // nothing.
 bool StoredFileUsable(std::string_view stored, std::string_view live, std::string_view path)
@@ -409,7 +416,7 @@ bool StoredFileUsable(std::string_view stored, std::string_view live, std::strin
 const char* HeaderRefusal(const TzelScene& scene, const TSaveHeader& h)
 {
     // The load scene's start function restores the game: restoring into it would restore again.
-    if (h.Scene.View() == kLoadSceneName)
+    if (NamesLoadScene(h.Scene.View()))
         return "it names the load scene";
     if (h.Scene.Empty() || !GameFileExists("SCENE\\" + h.Scene.Str()))
         return "the scene it names does not exist";
@@ -421,24 +428,28 @@ const char* HeaderRefusal(const TzelScene& scene, const TSaveHeader& h)
     return nullptr;
 }
 
-// The header of a save read from its start, or why the save cannot be loaded.
-struct TCheckedHeader {
-    TSaveHeader Header;
-    std::string Refusal;
-};
-
-TCheckedHeader CheckHeader(const TzelScene& scene, Stream& file, std::string_view name)
+// Reads the header of a save from its start into header; gives why the save cannot be loaded, or
+// nothing when it can.
+std::string CheckHeader(const TzelScene& scene, Stream& file, TSaveHeader& header)
 {
-    TCheckedHeader checked;
     try {
-        checked.Header = ReadHeader(file);
+        header = ReadHeader(file);
     } catch (const ReadError&) {
-        checked.Refusal = LoadFailure(name, "the file is shorter than its header");
-        return checked;
+        return "the file is shorter than its header";
     }
-    if (const char* why = HeaderRefusal(scene, checked.Header))
-        checked.Refusal = LoadFailure(name, why);
-    return checked;
+    if (const char* why = HeaderRefusal(scene, header))
+        return why;
+    return {};
+}
+
+// Why "save\" + name cannot be read as a save, found without reading it; empty when it can be read.
+std::string SaveFileProblem(std::string_view name)
+{
+    if (SaveFolderUnusable())
+        return "the save folder \"save\" is not a folder";
+    if (const std::optional<uint64_t> size = GameFileSize(SavePath(name)); size && *size > kMaxSaveBytes)
+        return "it is larger than any save the game writes";
+    return {};
 }
 
 void ReloadPackIfChanged(TzelMatLib& pack, TGLMaterialLibrary* library, const ShortString<50>& stored)
@@ -450,15 +461,15 @@ void ReloadPackIfChanged(TzelMatLib& pack, TGLMaterialLibrary* library, const Sh
 
 // The end of every restore that reached the saved scene: the camera jumps, the restored time of
 // day is applied, the scene fades in from black, the location music plays and the player has
-// control. Control comes back also when the save was refused after its scene was entered: the
-// start function may have taken it away before a wait, and the rest of that function never runs
-// after a restore (the load scene's run ends it), so nothing else would give it back.
+// control. A restore that could not bring any game back ends the same way, with the cursor shown:
+// the start function that ran may have taken control and the cursor away before a wait, and the
+// rest of that function never runs after a restore (the load scene's run ends it).
 void FinishRestore(TzelScene& scene, bool applied)
 {
     CameraFollow(scene, -1);
     SceneTickDayTime(scene, 0);
-    if (applied && scene.Cursor != nullptr)
-        scene.Cursor->Visible = scene.CursorWasVisible;
+    if (scene.Cursor != nullptr)
+        scene.Cursor->Visible = applied ? scene.CursorWasVisible : true;
     scene.FadeTime = 1;
     scene.FadeIn = true;
     if (scene.FadeSprite != nullptr)
@@ -473,7 +484,100 @@ void FinishRestore(TzelScene& scene, bool applied)
     SketchManagerSetMaterialLibrary(scene.Sketches, scene.Library1);
 }
 
+// How one restore ended: why it stopped (empty: restored) and whether the running game had been
+// cleared by then, so that some game must be brought back.
+struct TRestoreResult {
+    std::string Why;
+    bool Cleared = false;
+};
+
+// Restores the game from a save, reporting nothing. Never raises.
+TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file)
+{
+    TSaveHeader header;
+    if (std::string why = CheckHeader(scene, file, header); !why.empty())
+        return {std::move(why), false};
+
+    // From here on the running game gives way to the saved one.
+    ++scene.RestoreSerial;
+    try {
+        SceneClear(scene);
+        ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack);
+        ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack);
+        if (!header.Bank.Empty())
+            SoundLoadBank(scene.Sound, header.Bank.View());
+        scene.PrevSceneName = header.PrevScene;
+        scene.SceneName = header.Scene;
+        SceneResetState(scene);
+        scene.Loaded = true;
+        SceneOpenFile(scene, header.Scene.View());
+        ScriptRunFunction(scene, 0, 0, 0, false);
+    } catch (const std::exception& e) {
+        return {e.what(), true};
+    }
+
+    // The rest is measured against the scene the start function built before any of it is applied,
+    // so that a short, damaged or foreign save never leaves half its values behind.
+    const size_t body = file.Position();
+    try {
+        TSaveChecker checker(file);
+        SyncBody(checker, scene);
+    } catch (const std::exception&) {
+        return {"it is damaged or does not fit its scene", true};
+    }
+    try {
+        file.Seek(body);
+        TSaveApplier applier(file);
+        SyncBody(applier, scene);
+    } catch (const std::exception& e) {
+        return {e.what(), true};
+    }
+    FinishRestore(scene, true);
+    return {{}, true};
+}
+
 } // namespace
+
+bool SaveFolderUnusable() { return GamePathExists(kSaveFolder) && !GameFolderExists(kSaveFolder); }
+
+void SaveKeepFallback(TzelScene& scene)
+{
+    scene.LoadFallback = {};
+    // Without a scene, or in the load scene, there is no game a save could bring back.
+    if (scene.SceneName.Empty() || NamesLoadScene(scene.SceneName.View()))
+        return;
+    try {
+        scene.LoadFallback.Save = SaveBuildGame(scene, "").TakeBytes();
+    } catch (const std::exception&) {
+        return;
+    }
+    scene.LoadFallback.Loaded = scene.Loaded;
+    scene.LoadFallback.SavePicture = scene.SavePicture;
+}
+
+void SaveRollBack(TzelScene& scene)
+{
+    const bool restoring = scene.Restoring;
+    scene.Restoring = true; // the kept game's start function restores nothing
+    // A video the failed scene's start function asked for does not play; the kept game's own start
+    // function may ask again, as at every restore of it.
+    scene.VideoRequest = false;
+    bool back = false;
+    if (!scene.LoadFallback.Save.empty()) {
+        Stream save{std::vector<uint8_t>(scene.LoadFallback.Save)};
+        const TRestoreResult result = RestoreFromStream(scene, save);
+        back = result.Why.empty();
+        if (back) {
+            scene.Loaded = scene.LoadFallback.Loaded;
+            scene.SavePicture = scene.LoadFallback.SavePicture;
+        } else {
+            SceneReportError(scene, "The game from before could not be brought back: " + result.Why);
+        }
+    }
+    if (!back)
+        FinishRestore(scene, false);
+    scene.Restoring = restoring;
+}
 
 std::string SavePath(std::string_view name) { return "save\\" + std::string(name); }
 
@@ -496,6 +600,12 @@ Stream SaveBuildGame(TzelScene& scene, std::string_view caption)
 
 bool SaveWriteGame(TzelScene& scene, std::string_view name)
 {
+    // A save of the load scene could never be loaded (its start function restores again), and it
+    // would take the place of a good one.
+    if (NamesLoadScene(scene.SceneName.View())) {
+        SceneReportError(scene, "Cannot save the game in \"" + SavePath(name) + "\": the load scene is running");
+        return false;
+    }
     try {
         const Stream file = SaveBuildGame(scene, SaveCaptionNow());
         GameFileWrite(SavePath(name), file.Bytes());
@@ -508,93 +618,63 @@ bool SaveWriteGame(TzelScene& scene, std::string_view name)
 
 bool SaveRestoreGame(TzelScene& scene, std::string_view name)
 {
+    std::string why = SaveFileProblem(name);
     Stream file;
-    try {
-        file = GameFileRead(SavePath(name));
-    } catch (const std::exception& e) {
-        SceneReportError(scene, e.what());
+    if (why.empty()) {
+        try {
+            file = GameFileRead(SavePath(name));
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+    }
+    if (!why.empty()) {
+        SceneReportError(scene, LoadFailure(name, why));
+        scene.LastRestore = TRestoreEnd::Refused;
         return false;
     }
     return SaveRestoreFromStream(scene, file, name);
 }
-
-namespace {
-
-bool RestoreFromStream(TzelScene& scene, Stream& file, std::string_view name)
-{
-    const TCheckedHeader checked = CheckHeader(scene, file, name);
-    if (!checked.Refusal.empty()) {
-        SceneReportError(scene, checked.Refusal);
-        return false;
-    }
-    const TSaveHeader& header = checked.Header;
-
-    // From here on the running game gives way to the saved one.
-    try {
-        SceneClear(scene);
-        ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack);
-        ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack);
-        if (!header.Bank.Empty())
-            SoundLoadBank(scene.Sound, header.Bank.View());
-        scene.PrevSceneName = header.PrevScene;
-        scene.SceneName = header.Scene;
-        SceneResetState(scene);
-        scene.Loaded = true;
-        SceneOpenFile(scene, header.Scene.View());
-        ScriptRunFunction(scene, 0, 0, 0, false);
-    } catch (const std::exception& e) {
-        SceneReportError(scene, LoadFailure(name, e.what()));
-        FinishRestore(scene, false);
-        return false;
-    }
-
-    // The rest is measured against the scene the start function built before any of it is applied,
-    // so that a short, damaged or foreign save never leaves half its values behind.
-    bool applied = false;
-    const size_t body = file.Position();
-    try {
-        TSaveChecker checker(file);
-        SyncBody(checker, scene);
-    } catch (const std::exception&) {
-        SceneReportError(scene, LoadFailure(name, "it is damaged or does not fit its scene"));
-        FinishRestore(scene, false);
-        return false;
-    }
-    try {
-        file.Seek(body);
-        TSaveApplier applier(file);
-        SyncBody(applier, scene);
-        applied = true;
-    } catch (const std::exception& e) {
-        SceneReportError(scene, LoadFailure(name, e.what()));
-    }
-    FinishRestore(scene, applied);
-    return applied;
-}
-
-} // namespace
 
 bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name)
 {
     if (scene.Restoring)
         return false;
     scene.Restoring = true;
-    const bool restored = RestoreFromStream(scene, file, name);
+    // A load keeps the game it replaces before it enters the load scene; any other restore keeps
+    // the running game here.
+    const bool ownFallback = scene.LoadFallback.Save.empty();
+    if (ownFallback)
+        SaveKeepFallback(scene);
+    const TRestoreResult result = RestoreFromStream(scene, file);
+    if (result.Why.empty()) {
+        scene.LastRestore = TRestoreEnd::Restored;
+    } else {
+        SceneReportError(scene, LoadFailure(name, result.Why));
+        if (result.Cleared)
+            SaveRollBack(scene);
+        scene.LastRestore = result.Cleared ? TRestoreEnd::RolledBack : TRestoreEnd::Refused;
+    }
+    if (ownFallback)
+        scene.LoadFallback = {};
     scene.Restoring = false;
-    return restored;
+    return result.Why.empty();
 }
 
 std::string SaveLoadRefusal(const TzelScene& scene, std::string_view name)
 {
     if (!GameFileExists("SCENE\\" + std::string(kLoadSceneName)))
         return LoadFailure(name, "the load scene \"SCENE\\" + std::string(kLoadSceneName) + "\" is missing");
+    if (const std::string why = SaveFileProblem(name); !why.empty())
+        return LoadFailure(name, why);
     Stream file;
     try {
-        file = GameFileRead(SavePath(name));
+        file = GameFileReadStart(SavePath(name), kSaveHeaderBytes);
     } catch (const std::exception& e) {
         return LoadFailure(name, e.what());
     }
-    return CheckHeader(scene, file, name).Refusal;
+    TSaveHeader header;
+    const std::string why = CheckHeader(scene, file, header);
+    return why.empty() ? why : LoadFailure(name, why);
 }
 
 bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name)
@@ -603,28 +683,61 @@ bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name)
         SceneReportError(scene, why);
         return false;
     }
+    const bool fromMenu = scene.MenuShown;
+    const std::string loadedBefore = scene.LoadFileName;
+    SaveKeepFallback(scene);
     if (scene.MenuShown)
         MenuClose(scene);
     scene.LoadFileName = std::string(name);
+    scene.LastRestore = TRestoreEnd::None;
     SceneClear(scene);
     SceneResetState(scene);
     SoundStopSlots(scene.Sound);
+    // The load scene's start function restores the save (command 34). Whatever stops that short
+    // brings back the game the load replaced, as a refusal before anything changed keeps it.
     try {
         SceneOpenFile(scene, kLoadSceneName);
+        ScriptRunFunction(scene, 0, 0, 0, false);
+        if (scene.LastRestore == TRestoreEnd::None)
+            SceneReportError(scene, LoadFailure(name, "the load scene did not restore it"));
     } catch (const std::exception& e) {
-        SceneReportError(scene, e.what());
+        SceneReportError(scene, LoadFailure(name, e.what()));
+        scene.LastRestore = TRestoreEnd::Refused;
     }
-    ScriptRunFunction(scene, 0, 0, 0, false);
+    if (scene.LastRestore == TRestoreEnd::None || scene.LastRestore == TRestoreEnd::Refused)
+        SaveRollBack(scene);
+    scene.LoadFallback = {};
     CameraFollow(scene, -1);
     scene.FadeTime = 1;
     scene.FadeIn = true;
-    return true;
+    const bool loaded = scene.LastRestore == TRestoreEnd::Restored;
+    if (!loaded) {
+        // As after a refusal before anything changed: the name of the last load as it was, and
+        // the player back on the load page the load came from.
+        scene.LoadFileName = loadedBefore;
+        if (fromMenu)
+            MenuReopen(scene, kMenuLoadPage);
+    }
+    return loaded;
+}
+
+void SaveReportUnusableSlots(TzelScene& scene)
+{
+    if (SaveFolderUnusable()) {
+        SceneReportError(scene, "The saved games cannot be read: the save folder \"save\" is not a folder");
+        return;
+    }
+    for (int32_t k = 1; k <= kSaveSlotCount; ++k) {
+        const std::string path = SavePath(SaveSlotFileName(scene, k));
+        if (GamePathExists(path) && !GameFileExists(path))
+            SceneReportError(scene, "The saved game \"" + path + "\" cannot be read: it is not a file");
+    }
 }
 
 int32_t SaveReadPicture(const TzelScene&, std::string_view name)
 {
     try {
-        Stream file = GameFileRead(SavePath(name));
+        Stream file = GameFileReadStart(SavePath(name), 4);
         return file.ReadInt32();
     } catch (const std::exception&) {
         return 0;
@@ -634,7 +747,7 @@ int32_t SaveReadPicture(const TzelScene&, std::string_view name)
 std::string SaveReadCaption(const TzelScene&, std::string_view name)
 {
     try {
-        Stream file = GameFileRead(SavePath(name));
+        Stream file = GameFileReadStart(SavePath(name), 4 + 51);
         file.ReadInt32();
         return file.ReadString<50>().Str();
     } catch (const std::exception&) {

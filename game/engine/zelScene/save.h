@@ -8,13 +8,17 @@
 // - A save or load that fails does not raise. A file that cannot be written or read, or a save that
 //   is damaged or does not fit the scene it names, ends in the scene's ErrorMessage (the shell shows
 //   it in its error box after the tick) and the game goes on: a failed write leaves the previous file
-//   as it was, a refused load changes nothing, and a save found damaged after its scene was opened
-//   leaves that scene as its start function made it, with control given to the player.
-// - SaveLoadThroughLoadScene checks the file before anything changes: one that cannot be loaded is
-//   refused with ErrorMessage naming it and why, and the running game (an open menu included)
-//   stays as it was. F3 without any quick save does not ask.
+//   as it was, and a refused load leaves the game the player was playing as it was, also when the
+//   save is found damaged after that game was cleared (the game is kept in memory, as a save, for
+//   as long as a load runs, and restored from there).
+// - SaveLoadThroughLoadScene checks the file's header before anything changes: one that cannot be
+//   loaded is refused with ErrorMessage naming it and why, and the running game (an open menu
+//   included) stays as it was. F3 without any quick save does not ask.
 // - A restore never starts another: command 34 while a restore runs does nothing.
-// - A missing slot file, or one shorter than four bytes, reads as picture 0: an empty slot.
+// - A save never names the load scene, in any spelling: none is written while it runs, and one
+//   that names it is refused.
+// - A missing slot file, or one shorter than four bytes, reads as picture 0: an empty slot. The
+//   slot scan reads only the picture number and the caption of each file.
 // - Saving never changes the running game (beyond the current bank's remembered sequence group).
 #pragma once
 
@@ -32,36 +36,61 @@ constexpr int32_t kSaveSlotCount = 12;
 constexpr size_t kSaveHeaderBytes = 4 + 51 + 51 + 51 + 51 + 121 + 121;
 constexpr std::string_view kQuickSaveName = "quick.save";
 constexpr std::string_view kLoadSceneName = "loadgame.zel";
+constexpr std::string_view kSaveFolder = "save";
+// The largest save file a load reads. A save grows with the scene's objects and the game's global
+// functions, close-up views and screen buttons; the games this engine runs write some tens of
+// kilobytes, so a file near this size is no save of theirs and is refused from its size alone.
+constexpr uint64_t kMaxSaveBytes = uint64_t(64) << 20;
 
 // The whole save file of the running game, as SaveWriteGame writes it.
 Stream SaveBuildGame(TzelScene& scene, std::string_view caption);
 // Writes "save\" + name through a temporary file in "save" that is flushed and renamed over the
-// old one. False (with ErrorMessage set) when the file could not be written.
+// old one. False (with ErrorMessage set) when the file could not be written, and while the load
+// scene runs, whose save could never be loaded.
 bool SaveWriteGame(TzelScene& scene, std::string_view name);
 
-// Restores the game from "save\" + name. A file that cannot be read, is shorter than its header,
-// names the load scene or a scene, pack or bank that does not exist is refused before anything
-// changes. A save refused after its scene was entered leaves that scene playable, with control
-// given to the player. True when every block was applied; false, doing nothing, while another
-// restore runs.
+// Restores the game from "save\" + name. A file that cannot be read, is larger than kMaxSaveBytes
+// or shorter than its header, names the load scene or a scene, pack or bank that does not exist is
+// refused before anything changes. A save refused after the running game was cleared (its scene
+// file damaged, its start function failing, its body damaged or not fitting the scene) brings back
+// the game kept by SaveKeepFallback: the one a load replaces, else the game running when the
+// restore began. LastRestore tells which way it ended. True when every block was applied; false,
+// doing nothing, while another restore runs.
 bool SaveRestoreGame(TzelScene& scene, std::string_view name);
 // The same from bytes already in memory (name is only for the messages).
 bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name);
 
+// Keeps the running game in LoadFallback, as an in-memory save with the values a save does not
+// bring back, before something replaces it; keeps nothing without a scene or in the load scene.
+void SaveKeepFallback(TzelScene& scene);
+// Brings back the game SaveKeepFallback kept, after what replaced it failed. When none was kept or
+// it cannot be restored, the game goes on as far as it got, with control and the cursor given back,
+// the location music and picture layer 1 shown.
+void SaveRollBack(TzelScene& scene);
+
 // Why "save\" + name cannot be loaded through the load scene, as the error text naming the file;
-// empty when it can: the load scene exists, the file opens, holds the whole header and names a
-// scene other than the load scene that exists, as do the packs and the bank it would load.
+// empty when it can: the load scene exists, the save folder is a folder, the file opens, is no
+// larger than kMaxSaveBytes, holds the whole header and names a scene other than the load scene
+// that exists, as do the packs and the bank it would load. Only the header is read.
 std::string SaveLoadRefusal(const TzelScene& scene, std::string_view name);
 // Loading through the load scene (F3 and the menu's load page): an open menu closes,
 // LoadFileName := name, the running scene is cleared and "loadgame.zel" entered, whose start
 // function restores the save. When SaveLoadRefusal refuses the file, its text goes to ErrorMessage,
-// nothing else changes and the result is false.
+// nothing else changes and the result is false. When the load fails later (the load scene cannot
+// be read or restores nothing, the restore is refused), the box says why, the game before the load
+// comes back, a menu it was started from opens again on the load page, and the result is false.
 bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name);
+// Something that is not a folder stands where the save folder should be.
+bool SaveFolderUnusable();
+// Reports, for the load page, a save folder or slot files that cannot be read (a file where the
+// folder should be, a folder where a slot file should be), which the slot scan shows as empty.
+void SaveReportUnusableSlots(TzelScene& scene);
 
 // Refreshes SlotPicture and SlotCaption from the twelve slot files; an empty slot (picture below
 // 1) gets an empty caption.
 void SaveScanSlots(TzelScene& scene);
 // The picture number of "save\" + name; 0 when the file is missing or shorter than four bytes.
+// Only the first four bytes are read.
 int32_t SaveReadPicture(const TzelScene& scene, std::string_view name);
 // The caption of "save\" + name; empty when the file is missing or too short to hold it.
 std::string SaveReadCaption(const TzelScene& scene, std::string_view name);

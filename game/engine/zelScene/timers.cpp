@@ -68,7 +68,8 @@ bool ScriptTimerPending(const TzelScene& scene, bool global, std::string_view na
 // A slot is freed only after its function has run, so a function that starts its own timer again
 // gets another slot; a slot filled during the tick above k still counts down in this tick. A
 // function that replaced the scene has had every slot freed already, and what stands in slot k
-// now belongs to the new scene.
+// now belongs to the new scene. Global slots outlive a scene change; only a function that restored
+// a game leaves its slot alone, since the slot now holds the restored game's timer.
 void ScriptTickTimers(TzelScene& scene, float dt)
 {
     for (int k = 0; k < kTimerSlots; ++k) {
@@ -87,8 +88,10 @@ void ScriptTickTimers(TzelScene& scene, float dt)
             if (scene.GlobalTimerTime[k] > 0)
                 scene.GlobalTimerTime[k] -= dt;
             if (scene.GlobalTimerTime[k] <= 0) {
+                const uint32_t restores = scene.RestoreSerial;
                 ScriptRunGlobalFunction(scene, scene.GlobalTimerFunc[k], 0, dt);
-                scene.GlobalTimerFunc[k] = -1;
+                if (scene.RestoreSerial == restores)
+                    scene.GlobalTimerFunc[k] = -1;
             }
         }
     }
