@@ -61,6 +61,10 @@ void RendererRender(TRenderer& renderer, const TSceneNode& root);
 // between RendererRender and WindowSwap: after a swap the drawing buffer holds nothing defined, so
 // a screenshot taken in the middle of a tick renders the tree first.
 TImage RendererReadFrame(const TRenderer& renderer);
+// Draws the tree at the picture's own size into a framebuffer of its own and reads it back: a
+// screenshot keeps every pixel whatever size the window has. The target is left as it was. Where
+// the GL offers no such framebuffer, the tree is drawn into the target and read as RendererReadFrame.
+TImage RendererDrawPicture(TRenderer& renderer, const TSceneNode& root);
 // The whole target as drawn so far, the bars around the picture included.
 TImage RendererReadTarget(const TRenderer& renderer);
 // Waits until the GL has finished every drawing call made so far.
