@@ -364,6 +364,13 @@ TImage RendererDrawPicture(TRenderer& renderer, const TSceneNode& root)
 {
     if (renderer.Width <= 0 || renderer.Height <= 0)
         return {};
+    // A target of the picture's size holds it pixel for pixel, as the screen shows it; a framebuffer
+    // of the GL's own may break ties of texture sampling the other way (the window's is upside down
+    // to it), so it is only taken where it is needed.
+    if (TargetWidth(renderer) == renderer.Width && TargetHeight(renderer) == renderer.Height) {
+        RendererRender(renderer, root);
+        return RendererReadFrame(renderer);
+    }
     GLuint framebuffer = 0;
     GLuint colour = 0;
     glGenFramebuffers(1, &framebuffer);
