@@ -1,7 +1,8 @@
 // The program entry of `game`: builds the display-mode table, checks that videos can be played,
 // opens the window, creates the main form with the whole game start inside it and runs the main
 // loop until the form closes. The exit code is 0 when the game ran and ended, kStartFailedExitCode
-// when it could not start (no video player, no OpenGL, a data file missing or damaged at start).
+// when it could not start (no video player, no OpenGL, a data file missing or damaged at start);
+// the window ends it with 1 when the X server goes away under it.
 #include "GLScreen.h"
 #include "main.h"
 
