@@ -107,7 +107,6 @@ bool WindowCreate(TGameWindow& window, const char* title, int32_t width, int32_t
     window.GLContext = context;
     window.Width = width;
     window.Height = height;
-    X11ReportSizeEvents();
     X11EndOnLostConnection();
     ReadWindowSizes(window);
     window.GLReady = true;
@@ -267,14 +266,6 @@ void WindowPumpEvents(TGameWindow& window, TInputState& input)
                      e.window.event == SDL_WINDOWEVENT_RESTORED)
                 window.Exposed = true;
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window.Window != nullptr) {
-                ReadWindowSizes(window);
-                window.Exposed = true;
-            }
-            break;
-        case SDL_SYSWMEVENT:
-            // The X server's word on the window's size: SDL reports no change to a size it already
-            // believed the window had.
-            if (X11SizeEvent(e, window.Window)) {
                 ReadWindowSizes(window);
                 window.Exposed = true;
             }

@@ -74,18 +74,6 @@ bool X11WindowSize(SDL_Window* window, int& width, int& height)
     return true;
 }
 
-void X11ReportSizeEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
-
-bool X11SizeEvent(const SDL_Event& event, SDL_Window* window)
-{
-    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& x = event.syswm.msg->msg.x11.event;
-    Display* display = nullptr;
-    Window id = 0;
-    return x.type == ConfigureNotify && X11Handles(window, display, id) && x.xconfigure.window == id;
-}
-
 void X11CatchErrors()
 {
     TCaughtError& caught = Caught();

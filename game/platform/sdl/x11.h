@@ -5,15 +5,11 @@
 #include <string>
 
 struct SDL_Window;
-union SDL_Event;
 
 // The size the X window really has, in pixels. SDL keeps the size of the full-screen mode it last
-// switched to even where no window manager gave the window that size. False off X11.
+// switched to even where no window manager gave the window that size; each change the server reports
+// still comes as a size event. False off X11.
 bool X11WindowSize(SDL_Window* window, int& width, int& height);
-// Asks SDL to pass on the X server's own events, so that X11SizeEvent sees the window's new sizes.
-void X11ReportSizeEvents();
-// Whether the event is the X server's report that the window got a new size or place.
-bool X11SizeEvent(const SDL_Event& event, SDL_Window* window);
 
 // From X11CatchErrors to X11ErrorsCaught an X protocol error is recorded instead of ending the
 // program (Xlib's default), so that a failed OpenGL set-up can be reported like any other.
