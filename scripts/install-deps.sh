@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake pkg-config
-    libsdl2-dev libgl1-mesa-dev libopenal-dev libvorbis-dev libmpv-dev
+    libsdl2-dev libx11-dev libgl1-mesa-dev libopenal-dev libvorbis-dev libmpv-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libstb-dev
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool sox vorbis-tools imagemagick

@@ -1,7 +1,8 @@
 // The program entry of `game`: builds the display-mode table, checks that videos can be played,
 // opens the window, creates the main form with the whole game start inside it and runs the main
 // loop until the form closes. The exit code is 0 when the game ran and ended, kStartFailedExitCode
-// when it could not start (no video player, no OpenGL, a data file missing or damaged at start).
+// when it could not start (no video player, no OpenGL, a data file missing or damaged at start);
+// the window ends it with 1 when the X server goes away under it.
 #include "GLScreen.h"
 #include "main.h"
 
@@ -31,12 +32,19 @@ public:
     void SetScreenSaverEnabled(bool enabled) override { ScreenSaverSetEnabled(enabled); }
     // The window opens at 800 x 600 already; the full-screen switch places it on the screen.
     void SetBounds(int32_t, int32_t, int32_t, int32_t) override {}
+    // At the picture's own size whatever the window's: the scene drawn for the purpose, the video
+    // as the window shows it.
     TImage ReadFrame() override
     {
         if (!window_.GLReady)
             return {};
-        Draw();
-        return RendererReadFrame(renderer_);
+        if (VideoShown()) {
+            Draw();
+            return RendererReadFrame(renderer_);
+        }
+        if (game_.SceneGraph != nullptr)
+            return RendererDrawPicture(renderer_, *game_.SceneGraph);
+        return RendererDrawPicture(renderer_, TSceneNode{});
     }
     void ShowMessage(TMessageKind kind, std::string_view text) override
     {
@@ -48,7 +56,7 @@ public:
     void Draw()
     {
         RendererSetTarget(renderer_, window_.DrawableWidth, window_.DrawableHeight);
-        if (game_.Viewer != nullptr && !game_.Viewer->Visible && game_.MediaPlayer != nullptr)
+        if (VideoShown())
             game_.MediaPlayer->Render(window_.DrawableWidth, window_.DrawableHeight);
         else if (game_.SceneGraph != nullptr)
             RendererRender(renderer_, *game_.SceneGraph);
@@ -57,6 +65,8 @@ public:
     }
 
 private:
+    bool VideoShown() const { return game_.Viewer != nullptr && !game_.Viewer->Visible && game_.MediaPlayer != nullptr; }
+
     TGameWindow& window_;
     TRenderer& renderer_;
     TzelGame& game_;
@@ -120,7 +130,9 @@ int main()
     }
 
     TOpenALSoundLibrary sound(TSoundOutput::Device);
-    WindowCreate(window, "KRGAME");
+    // Without a display the table's own attempt has said so; the window would only say it again.
+    if (display->Opened())
+        WindowCreate(window, "KRGAME");
     TRenderer renderer;
     if (window.GLReady)
         RendererInit(renderer, window.Width, window.Height);

@@ -19,6 +19,8 @@ struct TDisplayModeRecord {
 class TDisplayDriver {
 public:
     virtual ~TDisplayDriver() = default;
+    // Whether a display could be opened at all; without one no window can be either.
+    virtual bool Opened() const { return true; }
     // The desktop's own mode at start.
     virtual TDisplayModeRecord DesktopMode() = 0;
     // Mode number index of the display's list; none past its end.

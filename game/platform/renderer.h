@@ -61,6 +61,11 @@ void RendererRender(TRenderer& renderer, const TSceneNode& root);
 // between RendererRender and WindowSwap: after a swap the drawing buffer holds nothing defined, so
 // a screenshot taken in the middle of a tick renders the tree first.
 TImage RendererReadFrame(const TRenderer& renderer);
+// Draws the tree at the picture's own size and reads it back: a screenshot keeps every pixel
+// whatever size the window has. A target of another size is left as it was: the picture is drawn
+// into a framebuffer of its own (or, where the GL offers none, into the target and read as
+// RendererReadFrame). A target of the picture's size is drawn into, as the window shows it.
+TImage RendererDrawPicture(TRenderer& renderer, const TSceneNode& root);
 // The whole target as drawn so far, the bars around the picture included.
 TImage RendererReadTarget(const TRenderer& renderer);
 // Waits until the GL has finished every drawing call made so far.

@@ -21,8 +21,9 @@ struct TGameWindow {
     void* GLContext = nullptr; // SDL_GLContext
     int32_t Width = 0;         // the picture the game draws, in its own pixels
     int32_t Height = 0;
-    // The size the window really has, which a window manager may force: in the units of mouse
-    // events (Client), and in GL pixels (Drawable). The picture is shown scaled to fit and centred.
+    // The size the window really has, which a window manager may force and a full-screen switch
+    // without one leaves unchanged (on X11 the server's word is taken): in the units of mouse events
+    // (Client), and in GL pixels (Drawable). The picture is shown scaled to fit and centred.
     int32_t ClientWidth = 0;
     int32_t ClientHeight = 0;
     int32_t DrawableWidth = 0;
@@ -36,7 +37,8 @@ struct TGameWindow {
 // vsync where there is a display (adaptive where the driver offers it: a late frame is shown at
 // once instead of waiting a whole refresh). RendererInit then clears it black for the first WindowSwap.
 // False, with the window record left empty (GLReady false), when SDL's video or OpenGL could not be
-// initialised; the reason goes to standard error.
+// initialised (also when the X server refuses the GL context); the reason goes to standard error.
+// From then on a lost connection to the X server ends the program with a message and exit code 1.
 bool WindowCreate(TGameWindow& window, const char* title, int32_t width = 800, int32_t height = 600);
 void WindowDestroy(TGameWindow& window);
 // Shows the frame drawn since the last swap.

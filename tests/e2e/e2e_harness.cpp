@@ -376,6 +376,43 @@ void E2EGame::ResizeWindow(int32_t width, int32_t height)
         std::to_string(width) + " " + std::to_string(height));
 }
 
+std::optional<E2EGame::Place> E2EGame::WindowPlace()
+{
+    if (display_.empty())
+        return std::nullopt;
+    const fs::path file = folder_ / "place.txt";
+    const std::string command = "DISPLAY=" + display_ + " xdotool search --onlyvisible --pid " + std::to_string(game_) +
+                                " --name . getwindowgeometry --shell >" + Quoted(file.string()) + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return std::nullopt;
+    std::istringstream lines(E2EReadText(file));
+    Place place;
+    int found = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, equals);
+        const int32_t value = std::atoi(line.c_str() + equals + 1);
+        for (const auto& [key, field] : {std::pair<const char*, int32_t*>{"X", &place.X}, {"Y", &place.Y},
+                                         {"WIDTH", &place.Width}, {"HEIGHT", &place.Height}})
+            if (name == key) {
+                *field = value;
+                ++found;
+            }
+    }
+    if (found < 4)
+        return std::nullopt;
+    return place;
+}
+
+void E2EGame::StopServer()
+{
+    if (server_ > 0)
+        EndProcess(server_);
+    server_ = -1;
+}
+
 bool E2EGame::WaitForFile(const std::string& name, double seconds)
 {
     const auto deadline = Deadline(seconds);

@@ -104,6 +104,14 @@ public:
     // Gives the game's window another size and puts it at the screen's top-left corner, as a
     // window manager that tiles its windows does.
     void ResizeWindow(int32_t width, int32_t height);
+    // Where the game's window lies on the screen and how large it is, as the X server has it;
+    // nullopt when no window of the game is mapped.
+    struct Place {
+        int32_t X = 0, Y = 0, Width = 0, Height = 0;
+    };
+    std::optional<Place> WindowPlace();
+    // Ends the X server under the running game, as a display that goes away does.
+    void StopServer();
 
     // Presses Print Screen and waits until the file name appears in the folder. The game writes a
     // file whole and renames it into place, so a file that is there is complete.

@@ -9,6 +9,18 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+} // namespace
+
 TEST(GameStart, WithoutADisplayShowsTheOpenGLMessageAndEnds)
 {
     struct Case {
@@ -28,8 +40,28 @@ TEST(GameStart, WithoutADisplayShowsTheOpenGLMessageAndEnds)
         E2EGame game(folder.Path, options);
         ASSERT_TRUE(game.StartWithoutWindow());
         EXPECT_EQ(game.WaitForExit(), 1);
-        EXPECT_NE(game.Log().find("Ошибка инициализации OpenGL!\n"), std::string::npos) << game.Log();
+        // Each line once, the box's text under its caption alone.
+        const std::string log = game.Log();
+        EXPECT_EQ(Count(log, "Ошибка инициализации OpenGL!\n"), 1u) << log;
+        EXPECT_EQ(Count(log, "Error: Ошибка инициализации OpenGL!"), 1u) << log;
+        EXPECT_EQ(Count(log, "video: no display could be opened\n"), 1u) << log;
+        EXPECT_EQ(Count(log, "error: Error:"), 0u) << log;
     }
+}
+
+TEST(GameStart, WithoutAGraphicsDriverShowsTheOpenGLMessageAndEnds)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EFolder folder;
+    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
+    E2EOptions options;
+    options.Environment = {"LIBGL_DRIVERS_PATH=/nonexistent"};
+    E2EGame game(folder.Path, options);
+    ASSERT_TRUE(game.StartWithoutWindow());
+    EXPECT_EQ(game.WaitForExit(), 1);
+    const std::string log = game.Log();
+    EXPECT_NE(log.find("\nOpenGL: "), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "Error: Ошибка инициализации OpenGL!\n"), 1u) << log;
 }
 
 TEST(GameStart, DataFileMissingOrDamagedAtStartEndsAfterTheBoxWithAFailure)

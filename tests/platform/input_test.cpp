@@ -151,6 +151,29 @@ TEST_F(WindowEvents, MouseIsMappedThroughThePlaceThePictureIsShownIn)
     EXPECT_EQ(input.MouseY, 20);
 }
 
+TEST_F(WindowEvents, MouseIsMappedWhenOnlyOneSideOfTheWindowDiffers)
+{
+    // The 64 x 64 picture at its own size in a window only wider, and in one only taller: it is
+    // centred, with bars on two sides only.
+    struct Case {
+        int32_t width, height;
+        int32_t x, y; // where picture point (10, 20) is shown
+    } cases[] = {{128, 64, 42, 20}, {64, 128, 10, 52}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        window.ClientWidth = c.width;
+        window.ClientHeight = c.height;
+        Push(TWindowEventKind::MouseDown, VK_LBUTTON, c.x, c.y);
+        WindowPumpEvents(window, input);
+        EXPECT_EQ(input.MouseX, 10);
+        EXPECT_EQ(input.MouseY, 20);
+        Push(TWindowEventKind::MouseUp, VK_LBUTTON, c.width - 1, c.height - 1); // the far corner
+        WindowPumpEvents(window, input);
+        EXPECT_EQ(input.MouseX, 63);
+        EXPECT_EQ(input.MouseY, 63);
+    }
+}
+
 TEST_F(WindowEvents, CursorFollowsTheInputState)
 {
     input.CursorVisible = false;

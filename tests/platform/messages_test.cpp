@@ -15,5 +15,14 @@ TEST(MessageBox, HeadlessGoesToStandardErrorInUtf8)
     EXPECT_EQ(out.find('\r'), std::string::npos) << out;
     EXPECT_NE(out.find("Ошибка"), std::string::npos) << out;
     EXPECT_NE(out.find("no плеер"), std::string::npos) << out;
-    EXPECT_NE(out.find("warning"), std::string::npos) << out;
+    EXPECT_NE(out.find("w: first"), std::string::npos) << out;
+}
+
+TEST(MessageBox, HeadlessPrintsTheCaptionOnceBeforeTheText)
+{
+    setenv("ZEL_HEADLESS_MESSAGES", "1", 1);
+    testing::internal::CaptureStderr();
+    ShowMessageBox(TMessageKind::Error, "Error", "no file");
+    ShowMessageBox(TMessageKind::Warning, "", "late");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: no file\nWarning: late\n");
 }

@@ -411,3 +411,32 @@ TEST_F(ScaledRenderer, SmallerTargetShowsThePictureShrunkWithBarsAboveAndBelow)
     ExpectPixel(frame, 20, 15, kBlue, 0);
     ExpectPixel(frame, 39, 29, kBlue, 0);
 }
+
+TEST_F(Renderer, PictureDrawnForAScreenshotKeepsEveryColumnWhateverTheTarget)
+{
+    // 40 one-pixel columns, each of its own colour, in a 40 x 30 picture shown in targets scaled by
+    // factors that are not whole, smaller and larger.
+    RendererInit(renderer, 40, 30);
+    const auto colour = [](int x) { return TRgb{6 * x, 255 - 6 * x, x % 2 == 0 ? 0 : 255}; };
+    for (int x = 0; x < 40; ++x) {
+        const std::string name = "c" + std::to_string(x);
+        const TRgb c = colour(x);
+        ColourMaterial(lib, name.c_str(), {c.R / 255.0f, c.G / 255.0f, c.B / 255.0f, 1});
+        Sprite(name, x + 0.5f, 15, 1, 30);
+    }
+    for (const auto& [width, height] : {std::pair{30, 22}, std::pair{58, 45}, std::pair{70, 52}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        RendererSetTarget(renderer, width, height);
+        RendererRender(renderer, root);
+        const TImage shown = RendererReadTarget(renderer);
+        const TImage picture = RendererDrawPicture(renderer, root);
+        ASSERT_EQ(picture.Width, 40);
+        ASSERT_EQ(picture.Height, 30);
+        for (int x = 0; x < 40; ++x)
+            for (const int y : {0, 15, 29})
+                ExpectPixel(picture, x, y, colour(x), 1);
+        // The window's own picture stays as it was drawn.
+        const TImage after = RendererReadTarget(renderer);
+        EXPECT_EQ(after.Rgba, shown.Rgba);
+    }
+}

@@ -360,6 +360,45 @@ TImage RendererReadFrame(const TRenderer& renderer)
     return image;
 }
 
+TImage RendererDrawPicture(TRenderer& renderer, const TSceneNode& root)
+{
+    if (renderer.Width <= 0 || renderer.Height <= 0)
+        return {};
+    // A target of the picture's size holds it pixel for pixel, as the screen shows it; a framebuffer
+    // of the GL's own may break ties of texture sampling the other way (the window's is upside down
+    // to it), so it is only taken where it is needed.
+    if (TargetWidth(renderer) == renderer.Width && TargetHeight(renderer) == renderer.Height) {
+        RendererRender(renderer, root);
+        return RendererReadFrame(renderer);
+    }
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, renderer.Width, renderer.Height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    TImage picture;
+    if (framebuffer != 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        // For this drawing the target is the picture itself.
+        const int32_t targetWidth = renderer.TargetWidth;
+        const int32_t targetHeight = renderer.TargetHeight;
+        RendererSetTarget(renderer, 0, 0);
+        RendererRender(renderer, root);
+        picture = ReadPixels(renderer, {0, 0, renderer.Width, renderer.Height});
+        RendererSetTarget(renderer, targetWidth, targetHeight);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &framebuffer);
+    if (!picture.Rgba.empty())
+        return picture;
+    RendererRender(renderer, root);
+    return RendererReadFrame(renderer);
+}
+
 TImage RendererReadTarget(const TRenderer& renderer)
 {
     return ReadPixels(renderer, {0, 0, TargetWidth(renderer), TargetHeight(renderer)});

@@ -30,6 +30,8 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    bool Opened() const override { return ready_; }
+
     TDisplayModeRecord DesktopMode() override
     {
         SDL_DisplayMode mode{};

@@ -25,6 +25,7 @@ void ShowMessageBox(TMessageKind kind, std::string_view caption, std::string_vie
         if (SDL_ShowSimpleMessageBox(flags, title.c_str(), body.c_str(), nullptr) == 0)
             return;
     }
-    std::fprintf(stderr, "%s: %s: %s\n", kind == TMessageKind::Error ? "error" : "warning", title.c_str(),
-                 body.c_str());
+    // The caption already says what kind of message it is; a box without one says it here.
+    const char* const label = !title.empty() ? title.c_str() : kind == TMessageKind::Error ? "Error" : "Warning";
+    std::fprintf(stderr, "%s: %s\n", label, body.c_str());
 }

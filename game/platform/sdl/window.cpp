@@ -1,6 +1,7 @@
 #include "game/platform/viewport.h"
 #include "game/platform/window.h"
 #include "sdl_video.h"
+#include "x11.h"
 
 #include <SDL.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -24,8 +26,16 @@ void KeepGLDriversLoaded()
 }
 
 // The sizes the window has now; a window manager may have given it another than the one asked for.
+// On X11 the server says: after a full-screen switch SDL reports the mode's size, which the window
+// only gets where a window manager gives it.
 void ReadWindowSizes(TGameWindow& window)
 {
+    int width = 0, height = 0;
+    if (X11WindowSize(window.Window, width, height)) {
+        window.ClientWidth = window.DrawableWidth = width;
+        window.ClientHeight = window.DrawableHeight = height;
+        return;
+    }
     SDL_GetWindowSize(window.Window, &window.ClientWidth, &window.ClientHeight);
     SDL_GL_GetDrawableSize(window.Window, &window.DrawableWidth, &window.DrawableHeight);
 }
@@ -65,17 +75,23 @@ bool WindowCreate(TGameWindow& window, const char* title, int32_t width, int32_t
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
+    // Without a usable GL driver the X server refuses the GL context SDL asks for while it opens the
+    // window; Xlib would end the program there, before any box.
+    X11CatchErrors();
     SDL_Window* const sdlWindow =
         SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (sdlWindow == nullptr) {
-        std::fprintf(stderr, "window: %s\n", SDL_GetError());
+        const std::string refused = X11ErrorsCaught(nullptr);
+        std::fprintf(stderr, "window: %s\n", refused.empty() ? SDL_GetError() : refused.c_str());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     const SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
-    if (context == nullptr || SDL_GL_MakeCurrent(sdlWindow, context) != 0) {
-        std::fprintf(stderr, "OpenGL: %s\n", SDL_GetError());
+    const bool current = context != nullptr && SDL_GL_MakeCurrent(sdlWindow, context) == 0;
+    const std::string refused = X11ErrorsCaught(sdlWindow);
+    if (!current || !refused.empty()) {
+        std::fprintf(stderr, "OpenGL: %s\n", refused.empty() ? SDL_GetError() : refused.c_str());
         if (context != nullptr)
             SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(sdlWindow);
@@ -91,6 +107,7 @@ bool WindowCreate(TGameWindow& window, const char* title, int32_t width, int32_t
     window.GLContext = context;
     window.Width = width;
     window.Height = height;
+    X11EndOnLostConnection();
     ReadWindowSizes(window);
     window.GLReady = true;
     window.CursorShown = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
