@@ -334,8 +334,7 @@ void MenuNewGame(TzelScene& scene)
     SceneOpenFile(scene, kNewGameScene);
     ScriptRunFunction(scene, 0, 0, 0, false);
     CameraFollow(scene, -1);
-    scene.FadeTime = 1;
-    scene.FadeIn = true;
+    SceneStartFadeIn(scene);
 }
 
 void MenuCursorFollow(TzelScene& scene)

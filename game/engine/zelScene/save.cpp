@@ -459,12 +459,7 @@ void FinishRestore(TzelScene& scene, bool applied)
     SceneTickDayTime(scene, 0);
     if (applied && scene.Cursor != nullptr)
         scene.Cursor->Visible = scene.CursorWasVisible;
-    scene.FadeTime = 1;
-    scene.FadeIn = true;
-    if (scene.FadeSprite != nullptr)
-        scene.FadeSprite->Visible = true;
-    if (scene.Library3 != nullptr && !scene.Library3->Materials.empty())
-        scene.Library3->Materials[0].Diffuse.A = 1;
+    SceneStartFadeIn(scene);
     scene.ControlOnSaved = true;
     scene.ControlOn = true;
     MusicSelectGroup(scene.Sound.Music, scene.MusicGroup);
@@ -616,8 +611,7 @@ bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name)
     }
     ScriptRunFunction(scene, 0, 0, 0, false);
     CameraFollow(scene, -1);
-    scene.FadeTime = 1;
-    scene.FadeIn = true;
+    SceneStartFadeIn(scene);
     return true;
 }
 
