@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -169,6 +170,13 @@ std::optional<std::string> GameResolvePath(std::string_view gamePath)
     return path.substr(2);
 }
 
+std::string GamePathShown(std::string_view gamePath)
+{
+    std::string shown = Cp1251ToUtf8(gamePath);
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
+}
+
 bool GameFileExists(std::string_view gamePath)
 {
     const std::optional<std::string> path = GameResolvePath(gamePath);
@@ -191,7 +199,7 @@ struct FileCloser {
 // The error names the system's own reason ("Permission denied", "No space left on device").
 [[noreturn]] void ThrowFileError(std::string_view what, std::string_view gamePath, int error)
 {
-    throw FileOpenError(std::string(what) + " \"" + Cp1251ToUtf8(gamePath) + "\". " +
+    throw FileOpenError(std::string(what) + " \"" + GamePathShown(gamePath) + "\". " +
                         std::generic_category().message(error));
 }
 
@@ -203,7 +211,7 @@ struct FileCloser {
 
 void ThrowDamagedFile(std::string_view kind, std::string_view gamePath, const ReadError& error)
 {
-    throw ReadError(std::string(kind) + " \"" + Cp1251ToUtf8(gamePath) + "\" is damaged: " + error.what());
+    throw ReadError(std::string(kind) + " \"" + GamePathShown(gamePath) + "\" is damaged: " + error.what());
 }
 
 Stream GameFileRead(std::string_view gamePath)

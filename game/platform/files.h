@@ -22,6 +22,9 @@ uint32_t Cp1251CodePoint(uint8_t b);
 // a drive letter) or when a folder on the way does not exist.
 std::optional<std::string> GameResolvePath(std::string_view gamePath);
 
+// A game path as the user is shown it: in UTF-8, with this system's separator ("GFX/person.vkp").
+std::string GamePathShown(std::string_view gamePath);
+
 // A regular file of that name exists.
 bool GameFileExists(std::string_view gamePath);
 // Anything of that name exists: a file, a folder, a link (also one that leads nowhere).

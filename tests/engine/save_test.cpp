@@ -508,7 +508,7 @@ TEST(SaveRestore, ARestoreNeverStartsAnother)
     game->Scene->Vars[17] = 5;
     InputKeyEvent(game->Input, VK_F3, true);
     InputHandleSystemKeys(**game);
-    EXPECT_NE(game->Scene->ErrorMessage.find("\"save\\quick.save\": it names the load scene"), std::string::npos)
+    EXPECT_NE(game->Scene->ErrorMessage.find("\"save/quick.save\": it names the load scene"), std::string::npos)
         << game->Scene->ErrorMessage;
     EXPECT_EQ(game->Scene->SceneName.Str(), "room.zel");
     EXPECT_EQ(game->Scene->Vars[17], 5);
@@ -683,8 +683,8 @@ TEST(SaveKeys, F3WithoutALoadableQuickSaveKeepsTheGame)
     } cases[] = {
         {"no file", {}, ""},
         {"short", std::vector<uint8_t>(good.begin(), good.begin() + kBody - 1),
-         "\"save\\quick.save\": the file is shorter than its header"},
-        {"scene gone", otherScene, "\"save\\quick.save\": the scene it names does not exist"},
+         "\"save/quick.save\": the file is shorter than its header"},
+        {"scene gone", otherScene, "\"save/quick.save\": the scene it names does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

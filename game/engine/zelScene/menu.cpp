@@ -322,8 +322,9 @@ void MenuNewGame(TzelScene& scene)
 {
     // Without its scene a new game cannot start; the menu stays open and says so, rather than the
     // click clearing the running game and stopping on the missing file.
-    if (!GameFileExists("SCENE\\" + std::string(kNewGameScene))) {
-        SceneReportError(scene, "Cannot start a new game: \"SCENE\\" + std::string(kNewGameScene) + "\" is missing");
+    const std::string newGameScene = "SCENE\\" + std::string(kNewGameScene);
+    if (!GameFileExists(newGameScene)) {
+        SceneReportError(scene, "Cannot start a new game: \"" + GamePathShown(newGameScene) + "\" is missing");
         return;
     }
     MenuClose(scene);

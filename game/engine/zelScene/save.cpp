@@ -375,7 +375,7 @@ void SyncBody(Io& io, TzelScene& scene)
 
 std::string LoadFailure(std::string_view name, std::string_view why)
 {
-    return "Cannot load the saved game \"" + SavePath(name) + "\": " + std::string(why);
+    return "Cannot load the saved game \"" + GamePathShown(SavePath(name)) + "\": " + std::string(why);
 }
 
 // The caption of a new save: the local date and time.
@@ -582,7 +582,7 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
 std::string SaveLoadRefusal(const TzelScene& scene, std::string_view name)
 {
     if (!GameFileExists("SCENE\\" + std::string(kLoadSceneName)))
-        return LoadFailure(name, "the load scene \"SCENE\\" + std::string(kLoadSceneName) + "\" is missing");
+        return LoadFailure(name, "the load scene \"SCENE/" + std::string(kLoadSceneName) + "\" is missing");
     Stream file;
     try {
         file = GameFileRead(SavePath(name));
