@@ -196,16 +196,25 @@ struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// The error names the system's own reason ("Permission denied", "No space left on device").
-[[noreturn]] void ThrowFileError(std::string_view what, std::string_view gamePath, int error)
+// The error names the file and the system's own reason ("Permission denied", "No space left on
+// device").
+std::string FileErrorText(std::string_view what, std::string_view gamePath, int error)
 {
-    throw FileOpenError(std::string(what) + " \"" + GamePathShown(gamePath) + "\". " +
-                        std::generic_category().message(error));
+    return std::string(what) + " \"" + GamePathShown(gamePath) + "\". " + std::generic_category().message(error);
 }
 
+[[noreturn]] void ThrowFileError(std::string_view what, std::string_view gamePath, int error)
+{
+    throw FileOpenError(FileErrorText(what, gamePath, error));
+}
+
+// A file that is not there is told from one that is there but cannot be read.
 [[noreturn]] void ThrowOpenError(std::string_view gamePath, int error = ENOENT)
 {
-    ThrowFileError("Cannot open file", gamePath, error);
+    const std::string text = FileErrorText("Cannot open file", gamePath, error);
+    if (error == ENOENT)
+        throw FileMissingError(text);
+    throw FileOpenError(text);
 }
 } // namespace
 

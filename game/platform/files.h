@@ -30,8 +30,8 @@ bool GameFileExists(std::string_view gamePath);
 // Anything of that name exists: a file, a folder, a link (also one that leads nowhere).
 bool GamePathExists(std::string_view gamePath);
 
-// Reads the whole file into a stream; raises FileOpenError when it cannot be opened. The errors of
-// these two name the file and the system's reason.
+// Reads the whole file into a stream; raises FileOpenError when it cannot be opened, FileMissingError
+// when it is not there. The errors of these two name the file and the system's reason.
 Stream GameFileRead(std::string_view gamePath);
 
 // A ReadError from a damaged data file raised again naming the file, as its kind calls it:
