@@ -1,8 +1,9 @@
 // The program entry of `game`: builds the display-mode table, checks that videos can be played,
 // opens the window, creates the main form with the whole game start inside it and runs the main
 // loop until the form closes. The exit code is 0 when the game ran and ended, kStartFailedExitCode
-// when it could not start (no video player, no OpenGL, a data file missing or damaged at start);
-// the window ends it with 1 when the X server goes away under it.
+// when it could not start (no video player, no OpenGL, a data file missing or damaged at start),
+// kGameFailedExitCode when it could not go on (a data file missing or damaged in play); the window
+// ends it with 1 when the X server goes away under it.
 #include "GLScreen.h"
 #include "main.h"
 
@@ -156,5 +157,6 @@ int main()
         RendererShutdown(renderer);
     DisplayFinalize(DisplayModes());
     WindowDestroy(window);
-    return form->ExitCode;
+    // A game that started and then could not go on ends with the shell's failure.
+    return form->ExitCode != 0 ? form->ExitCode : form->Game.ExitCode;
 }

@@ -16,17 +16,7 @@ const char* const kOpenGLMissingText =
 const char* const kRefreshRateText =
     "Установленная частота развертки экрана не поддерживается!\r\rТекущая частота - 60 Гц\r\rДля изменения воспользуйтесь программой настройки!";
 
-const char* const kTroubleshootingPointer = "See \"Troubleshooting\" in the README.";
-
 std::string MessageText(const char* utf8) { return Utf8ToCp1251(utf8); }
-
-std::string StartErrorText(std::string_view error, std::string_view folder)
-{
-    // The usual cause is a start from the wrong place: the box says where the game looked.
-    return MessageText((std::string(error) + "\r\rThe game looks for its files in the working folder \"" +
-                        std::string(folder) + "\".\rStart it in the game folder, or through the launcher beside it. " +
-                        kTroubleshootingPointer).c_str());
-}
 
 void MainFormCreate(TMainForm& form)
 {
@@ -38,7 +28,7 @@ void MainFormCreate(TMainForm& form)
         std::error_code ignored;
         const std::string folder = std::filesystem::current_path(ignored).string();
         if (form.Host != nullptr)
-            form.Host->ShowMessage(TMessageKind::Error, StartErrorText(e.what(), folder));
+            form.Host->ShowMessage(TMessageKind::Error, ShellErrorText(e, folder));
         form.TerminateRequested = true;
         form.ExitCode = kStartFailedExitCode;
     }

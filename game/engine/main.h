@@ -16,21 +16,18 @@ struct TMainForm {
 
 // The exit code of a game that could not start: no OpenGL, or a data file it needs at start
 // missing or damaged.
-constexpr int32_t kStartFailedExitCode = 1;
+constexpr int32_t kStartFailedExitCode = kGameFailedExitCode;
 
 // The program's message texts (UTF-8 here; shown in Windows-1251 with CR line breaks).
 extern const char* const kMediaPlayerMissingText;
 extern const char* const kOpenGLMissingText;
 extern const char* const kRefreshRateText;
-// The last sentence of the start error box: the README section that helps.
-extern const char* const kTroubleshootingPointer;
 
 // Creates the form's game: FormCreate runs, and an error escaping it (a data file the start needs,
-// missing or damaged) is shown in the error box together with the working folder the game looked
-// in; the steps after it stay undone, and the form asks to end with kStartFailedExitCode.
+// missing or damaged) is shown in the error box (ShellErrorText: for a missing file with the
+// working folder the game looked in); the steps after it stay undone, and the form asks to end
+// with kStartFailedExitCode.
 void MainFormCreate(TMainForm& form);
-// The text of that box (Windows-1251, CR line breaks) for an error text and a folder, both UTF-8.
-std::string StartErrorText(std::string_view error, std::string_view folder);
 void FormCreate(TMainForm& form);
 void FormActivate(TMainForm& form);
 void WMPMouseMove(TMainForm& form);

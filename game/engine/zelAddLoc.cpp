@@ -166,11 +166,13 @@ void CloseUpShow(TzelAddLoc& view)
 {
     // A press the view saw before it was hidden belongs to that earlier showing: a view hidden by
     // another view's function on a release is not tested on that tick and would otherwise take the
-    // release for a click of its own when it is shown again.
+    // release for a click of its own when it is shown again. A view shown already keeps its press,
+    // so that showing it again does not drop its own click on that release.
+    if (view.Root == nullptr || view.Root->Visible)
+        return;
     view.ButtonDown = false;
     view.ButtonWasDown = false;
-    if (view.Root != nullptr)
-        view.Root->Visible = true;
+    view.Root->Visible = true;
 }
 
 void CloseUpHide(TzelAddLoc& view)

@@ -13,6 +13,10 @@
 #include <climits>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
+
+const char* const kTroubleshootingPointer = "See \"Troubleshooting\" in the README.";
 
 namespace {
 
@@ -25,17 +29,21 @@ bool ShellKeyTest(TzelGame& game, int32_t vk)
     return game.Scene.Input != nullptr && InputKeyTest(*game.Scene.Input, vk);
 }
 
-// The frame handler as the clock calls it: an error escaping the frame is shown once and the clock
-// switches itself off, so the game stands still with its window open instead of failing again on
-// every frame.
+// The frame handler as the clock calls it. An error escaping the frame leaves the game where it
+// cannot go on: the clock stops, the box says why, and the game ends with a failure rather than
+// leave a window that takes no input.
 void ShellGuardedProgress(TzelGame& game, float deltaTime)
 {
     try {
         ShellCadencerProgress(game, deltaTime);
     } catch (const std::exception& e) {
         CadencerSetEnabled(game.Cadencer, false);
-        if (game.Form != nullptr)
-            game.Form->ShowMessage(TMessageKind::Error, e.what());
+        game.ExitCode = kGameFailedExitCode;
+        if (game.Form != nullptr) {
+            std::error_code ignored;
+            game.Form->ShowMessage(TMessageKind::Error, ShellErrorText(e, std::filesystem::current_path(ignored).string()));
+            game.Form->Close();
+        }
     }
 }
 
@@ -229,6 +237,16 @@ void ShellLoadOptions(TzelGame& game)
     game.Scene.Sound.Music.Volume = IniReadInteger(file, section, "music_volume", 70);
     game.Freq = IniReadInteger(file, section, "freq", 75);
     game.AutoFreq = IniReadInteger(file, section, "auto_freq", 1) > 0;
+}
+
+std::string ShellErrorText(const std::exception& error, std::string_view folder)
+{
+    std::string text = error.what();
+    // A missing file is most often a start from the wrong place: the box says where the game looked.
+    if (dynamic_cast<const FileMissingError*>(&error) != nullptr)
+        text += "\r\rThe game looks for its files in the working folder \"" + std::string(folder) +
+                "\".\rStart it in the game folder, or through the launcher beside it.";
+    return Utf8ToCp1251(text + "\r\r" + kTroubleshootingPointer);
 }
 
 std::string ShellScreenshotName(int32_t n)

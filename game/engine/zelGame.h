@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string_view>
 
@@ -36,6 +37,12 @@ struct TSceneViewer {
     bool OpenGLAvailable = false;
     bool Visible = true;
 };
+
+// The exit code of a game that cannot go on: a data file it needs, at start or in play, is missing
+// or damaged.
+constexpr int32_t kGameFailedExitCode = 1;
+// The last sentence of the error box of such a game: the README section that helps.
+extern const char* const kTroubleshootingPointer;
 
 constexpr int32_t kVideoWatchInterval = 100;
 constexpr int32_t kIdleMusicInterval = 5000;
@@ -63,6 +70,9 @@ struct TzelGame {
     // The screenshot of the last frame could not be written and its error was shown: a key held
     // down does not show it again on every frame.
     bool ScreenshotFailed = false;
+    // The program's exit code once the form has closed: kGameFailedExitCode after an error escaped
+    // a frame and ended the game.
+    int32_t ExitCode = 0;
 };
 
 // The whole start of the game, in order; a file that cannot be opened raises FileOpenError out of
@@ -74,10 +84,17 @@ void ShellSetVideoVolume(TzelGame& game, TMediaPlayer& player);
 // One step of the main loop's clock at time now: the two timers, then the game clock's frame.
 void ShellClockStep(TzelGame& game, double now);
 // Whether the picture may have changed since the last frame: while the clock runs or a video shows.
-// A game standing still (an error stopped its clock) draws nothing new, so the loop need not draw.
+// A game whose clock an error stopped draws nothing new, so the loop need not draw.
 bool ShellFrameChanges(const TzelGame& game);
-// One frame of the game clock.
+// One frame of the game clock. The clock runs it guarded: an error that escapes it (a data file a
+// scene switch or a script command reads, missing or damaged) is shown in the error box, and then
+// the game ends with kGameFailedExitCode. Errors a step handles itself (a save that cannot be
+// written or loaded) do not escape it.
 void ShellCadencerProgress(TzelGame& game, float deltaTime);
+// The text of the error box for an error that ends the game, at start or in play (Windows-1251, CR
+// line breaks; folder in UTF-8): the error; for a data file that is missing, the working folder the
+// game looked in and where to start it; then the README section that helps.
+std::string ShellErrorText(const std::exception& error, std::string_view folder);
 void ShellStartVideo(TzelGame& game);
 // Every 100 ms while a video plays, and at once on each play-state change of the player.
 void ShellVideoWatchTick(TzelGame& game);

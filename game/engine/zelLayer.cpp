@@ -84,12 +84,16 @@ void SlideStep(TzelGameLayer& layer, float step)
 void CoverStep(TzelGameLayer& layer, float step)
 {
     TSceneNode* cover = Picture(layer, layer.CoverIndex);
-    if (cover == nullptr || layer.CoverAlpha <= 0)
+    if (cover == nullptr)
         return;
-    layer.CoverAlpha -= step;
-    if (layer.SkipCoverFade)
-        layer.CoverAlpha = -1;
-    if (layer.CoverAlpha <= 0) {
+    // A cover that no longer shows (hidden with the page by a rebuilt frame) has nothing left to
+    // fade: the layer must not hold the screen with nothing drawn.
+    if (cover->Visible && layer.CoverAlpha > 0) {
+        layer.CoverAlpha -= step;
+        if (layer.SkipCoverFade)
+            layer.CoverAlpha = -1;
+    }
+    if (!cover->Visible || layer.CoverAlpha <= 0) {
         cover->Visible = false;
         layer.Running = false;
     } else {
@@ -213,6 +217,18 @@ void LayerStartClose(TzelGameLayer& layer)
         SetCoverMaterialAlpha(layer, 1);
         layer.CoverAlpha = 1;
     }
+}
+
+void LayerStop(TzelGameLayer& layer)
+{
+    if (layer.Running && LayerMainShown(layer) && layer.Library != nullptr && layer.MainMaterialIndex >= 0 &&
+        size_t(layer.MainMaterialIndex) < layer.Library->Materials.size())
+        layer.Library->Materials[size_t(layer.MainMaterialIndex)].TextureScale.X = layer.MainScaleX;
+    layer.Running = false;
+    layer.Closing = false;
+    layer.Progress = 0;
+    layer.JustClosed = false;
+    layer.CoverAlpha = 0;
 }
 
 void LayerUpdate(TzelGameLayer& layer, float dt)

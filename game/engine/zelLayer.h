@@ -54,6 +54,9 @@ bool LayerMainShown(const TzelGameLayer& layer);
 void LayerStartOpen(TzelGameLayer& layer);
 void LayerShowOpened(TzelGameLayer& layer);
 void LayerStartClose(TzelGameLayer& layer);
+// Ends a slide or cover fade where it stands, as a frame rebuilt over it does: the page's material
+// gets back the texture step the slide had cut, and the layer is idle and closed.
+void LayerStop(TzelGameLayer& layer);
 void LayerUpdate(TzelGameLayer& layer, float dt);
 // The page edge shows "locpa_01" closed to "locpa_10" open.
 void LayerUpdateEdgeFrame(TzelGameLayer& layer);

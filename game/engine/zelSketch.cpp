@@ -80,13 +80,9 @@ void SketchManagerReadFile(TzelSketchManager& manager, Stream& in)
 
 void SketchManagerLoadFromFile(TzelSketchManager& manager, std::string_view path)
 {
-    // A damaged file is refused as a missing one is: the script command stops with the file error,
-    // which names the file, and the sequence loaded before stays.
-    try {
-        GameFileReadWith("sketch file", path, [&manager](Stream& in) { SketchManagerReadFile(manager, in); });
-    } catch (const ReadError& e) {
-        throw FileOpenError(e.what());
-    }
+    // A damaged file is refused whole: the script command stops with the error, which names the
+    // file, and the sequence loaded before stays.
+    GameFileReadWith("sketch file", path, [&manager](Stream& in) { SketchManagerReadFile(manager, in); });
 }
 
 void SketchManagerStart(TzelSketchManager& manager)

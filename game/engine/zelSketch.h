@@ -61,7 +61,8 @@ void SketchManagerSetMaterialLibrary(TzelSketchManager& manager, const TGLMateri
 // follow-up scene name raises ReadError with the manager unchanged: a file is taken whole or not at
 // all. Entries past the count keep what they held.
 void SketchManagerReadFile(TzelSketchManager& manager, Stream& in);
-// Reads the file at path ("SKETCHES\" + name); a missing or refused file raises FileOpenError.
+// Reads the file at path ("SKETCHES\" + name); a missing file raises FileOpenError, a damaged one
+// ReadError naming the file.
 void SketchManagerLoadFromFile(TzelSketchManager& manager, std::string_view path);
 void SketchManagerStart(TzelSketchManager& manager);
 void SketchManagerShow(TzelSketchManager& manager, int32_t index);

@@ -171,6 +171,13 @@ std::optional<std::string> GameResolvePath(std::string_view gamePath)
     return path.substr(2);
 }
 
+std::string GamePathShown(std::string_view gamePath)
+{
+    std::string shown = Cp1251ToUtf8(gamePath);
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
+}
+
 bool GameFileExists(std::string_view gamePath)
 {
     const std::optional<std::string> path = GameResolvePath(gamePath);
@@ -219,22 +226,31 @@ struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// The error names the system's own reason ("Permission denied", "No space left on device").
-[[noreturn]] void ThrowFileError(std::string_view what, std::string_view gamePath, int error)
+// The error names the file and the system's own reason ("Permission denied", "No space left on
+// device").
+std::string FileErrorText(std::string_view what, std::string_view gamePath, int error)
 {
-    throw FileOpenError(std::string(what) + " \"" + Cp1251ToUtf8(gamePath) + "\". " +
-                        std::generic_category().message(error));
+    return std::string(what) + " \"" + GamePathShown(gamePath) + "\". " + std::generic_category().message(error);
 }
 
+[[noreturn]] void ThrowFileError(std::string_view what, std::string_view gamePath, int error)
+{
+    throw FileOpenError(FileErrorText(what, gamePath, error));
+}
+
+// A file that is not there is told from one that is there but cannot be read.
 [[noreturn]] void ThrowOpenError(std::string_view gamePath, int error = ENOENT)
 {
-    ThrowFileError("Cannot open file", gamePath, error);
+    const std::string text = FileErrorText("Cannot open file", gamePath, error);
+    if (error == ENOENT)
+        throw FileMissingError(text);
+    throw FileOpenError(text);
 }
 } // namespace
 
 void ThrowDamagedFile(std::string_view kind, std::string_view gamePath, const ReadError& error)
 {
-    throw ReadError(std::string(kind) + " \"" + Cp1251ToUtf8(gamePath) + "\" is damaged: " + error.what());
+    throw ReadError(std::string(kind) + " \"" + GamePathShown(gamePath) + "\" is damaged: " + error.what());
 }
 
 Stream GameFileRead(std::string_view gamePath) { return GameFileReadStart(gamePath, SIZE_MAX); }

@@ -22,6 +22,9 @@ uint32_t Cp1251CodePoint(uint8_t b);
 // a drive letter) or when a folder on the way does not exist.
 std::optional<std::string> GameResolvePath(std::string_view gamePath);
 
+// A game path as the user is shown it: in UTF-8, with this system's separator ("GFX/person.vkp").
+std::string GamePathShown(std::string_view gamePath);
+
 // A regular file of that name exists.
 bool GameFileExists(std::string_view gamePath);
 // Anything of that name exists: a file, a folder, a link (also one that leads nowhere).
@@ -33,8 +36,8 @@ bool GameSameFile(std::string_view a, std::string_view b);
 // The size in bytes of a regular file of that name; none when there is no such file.
 std::optional<uint64_t> GameFileSize(std::string_view gamePath);
 
-// Reads the whole file into a stream; raises FileOpenError when it cannot be opened. The errors of
-// these two name the file and the system's reason.
+// Reads the whole file into a stream; raises FileOpenError when it cannot be opened, FileMissingError
+// when it is not there. The errors of these two name the file and the system's reason.
 Stream GameFileRead(std::string_view gamePath);
 // The first maxBytes bytes of the file (all of a shorter one), without reading the rest; raises as
 // GameFileRead does.

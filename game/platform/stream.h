@@ -22,6 +22,11 @@ struct FileOpenError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A file that could not be opened because it is not there (nor, maybe, a folder on its way).
+struct FileMissingError : FileOpenError {
+    using FileOpenError::FileOpenError;
+};
+
 // A string[N] as it is stored: the length byte and all N bytes of Windows-1251 text. Only the
 // first Length bytes count; the rest is kept so that a record written back is byte-identical.
 template <int N>

@@ -92,8 +92,10 @@ TEST(GameStart, DataFileMissingOrDamagedAtStartEndsAfterTheBoxWithAFailure)
         ASSERT_TRUE(game.StartWithoutWindow());
         EXPECT_EQ(game.WaitForExit(), 1);
         const std::string log = game.Log();
-        EXPECT_NE(log.find(std::filesystem::path(c.file).filename().string()), std::string::npos) << log;
-        EXPECT_NE(log.find("working folder \"" + folder.Path.string() + "\""), std::string::npos) << log;
+        EXPECT_NE(log.find("\"" + std::string(c.file) + "\""), std::string::npos) << log;
+        EXPECT_NE(log.find(c.damaged ? "\" is damaged: " : "No such file or directory"), std::string::npos) << log;
+        // Only a missing file may be a start from the wrong place.
+        EXPECT_EQ(log.find("working folder \"" + folder.Path.string() + "\"") != std::string::npos, !c.damaged) << log;
         EXPECT_NE(log.find("Troubleshooting"), std::string::npos) << log;
     }
 }

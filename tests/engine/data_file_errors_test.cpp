@@ -36,10 +36,10 @@ TEST(DataFileErrors, NameTheDamagedFile)
         std::function<void()> load;
         const char* message;
     } cases[] = {
-        {[&] { SceneOpenFile(scene, "init.zel"); }, "scene \"SCENE\\init.zel\" is damaged: "},
+        {[&] { SceneOpenFile(scene, "init.zel"); }, "scene \"SCENE/init.zel\" is damaged: "},
         {[&] { PackLoadFromFile(pack, "system.vkp"); }, "graphics pack \"system.vkp\" is damaged: "},
-        {[&] { SoundLoadBank(sound, "SFX\\start.bnk"); }, "sound bank \"SFX\\start.bnk\" is damaged: "},
-        {[&] { WavePlaylistLoad(music, 1); }, "wave file \"zelSound\\music\\_back_01.wav\" is damaged: "},
+        {[&] { SoundLoadBank(sound, "SFX\\start.bnk"); }, "sound bank \"SFX/start.bnk\" is damaged: "},
+        {[&] { WavePlaylistLoad(music, 1); }, "wave file \"zelSound/music/_back_01.wav\" is damaged: "},
     };
     for (const Case& c : cases) {
         try {

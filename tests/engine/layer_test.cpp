@@ -217,3 +217,16 @@ TEST_F(LayerFixture, SkippedCoverFadeEndsOnTheFirstTickAfterTheSlide)
     EXPECT_FALSE(Cover().Visible);
     EXPECT_FALSE(Layer.Running);
 }
+
+// The page marked anew in the middle of a slide (a script giving the role again) is hidden with no
+// cover shown: nothing of the slide is drawn any more, so the layer must not keep running.
+TEST_F(LayerFixture, SlideWithNothingLeftToDrawEnds)
+{
+    LayerStartOpen(Layer);
+    LayerUpdate(Layer, 0.1f);
+    LayerSetMain(Layer, 2);
+    LayerUpdate(Layer, 0.1f);
+    EXPECT_FALSE(Layer.Running);
+    EXPECT_FALSE(Edge().Visible);
+    EXPECT_FALSE(Cover().Visible);
+}

@@ -119,28 +119,39 @@ TEST(MainForm, PlayStateChangeRunsTheVideoWatchAtOnce)
     EXPECT_TRUE(f.Form->Game.Cadencer.Enabled);
 }
 
-TEST(MainForm, DataFileMissingAtStartShowsTheFolderAndEndsWithAFailure)
+// Missing, the box says where the game looked for it; damaged, it says so and gives no advice about
+// the folder, which is the right one.
+TEST(MainForm, DataFileMissingOrDamagedAtStartShowsTheBoxAndEndsWithAFailure)
 {
-    FormFixture f;
-    std::filesystem::remove(f.Folder.Path / "SCENE" / "init.zel");
-    MainFormCreate(*f.Form);
-    ASSERT_EQ(f.Host.Messages.size(), 1u);
-    EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
-    const std::string text = Cp1251ToUtf8(f.Host.Messages[0].second);
-    EXPECT_NE(text.find("init.zel"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"" + std::filesystem::current_path().string() + "\""), std::string::npos) << text;
-    EXPECT_NE(text.find(kTroubleshootingPointer), std::string::npos) << text;
-    EXPECT_EQ(text.find('\n'), std::string::npos); // lines break with CRs, as in every box
-    EXPECT_TRUE(f.Player.Calls.empty()); // the video volume was never set
-    EXPECT_TRUE(f.Display.Set.empty());  // nor the display switched
-    // The main loop ends before its first frame, and the program reports the failure.
-    EXPECT_TRUE(f.Form->TerminateRequested);
-    EXPECT_EQ(f.Form->ExitCode, kStartFailedExitCode);
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "missing");
+        FormFixture f;
+        const std::filesystem::path file = f.Folder.Path / "SCENE" / "init.zel";
+        if (damaged)
+            std::filesystem::resize_file(file, 7);
+        else
+            std::filesystem::remove(file);
+        MainFormCreate(*f.Form);
+        ASSERT_EQ(f.Host.Messages.size(), 1u);
+        EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
+        const std::string text = Cp1251ToUtf8(f.Host.Messages[0].second);
+        EXPECT_NE(text.find(damaged ? "scene \"SCENE/init.zel\" is damaged" : "\"SCENE/init.zel\". No such file"),
+                  std::string::npos) << text;
+        const std::string folder = "working folder \"" + std::filesystem::current_path().string() + "\"";
+        EXPECT_EQ(text.find(folder) != std::string::npos, !damaged) << text;
+        EXPECT_NE(text.find(kTroubleshootingPointer), std::string::npos) << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos); // lines break with CRs, as in every box
+        EXPECT_TRUE(f.Player.Calls.empty()); // the video volume was never set
+        EXPECT_TRUE(f.Display.Set.empty());  // nor the display switched
+        // The main loop ends before its first frame, and the program reports the failure.
+        EXPECT_TRUE(f.Form->TerminateRequested);
+        EXPECT_EQ(f.Form->ExitCode, kStartFailedExitCode);
+    }
 }
 
-TEST(MainForm, StartErrorTextKeepsAFolderNameOutsideLatinReadable)
+TEST(MainForm, ErrorTextKeepsAFolderNameOutsideLatinReadable)
 {
-    const std::string text = StartErrorText("Cannot open file \"system.vkp\".", "/home/игрок/игра");
+    const std::string text = ShellErrorText(FileMissingError("Cannot open file \"system.vkp\"."), "/home/игрок/игра");
     EXPECT_NE(Cp1251ToUtf8(text).find("\"/home/игрок/игра\""), std::string::npos) << Cp1251ToUtf8(text);
 }
 

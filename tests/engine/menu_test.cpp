@@ -479,7 +479,7 @@ TEST(MenuFlow, ASlotThatCannotBeLoadedKeepsTheLoadPageOpen)
         {"its scene gone", [](SaveMenuFixture& f) { std::filesystem::remove(f.Folder.Path / "SCENE/room.zel"); },
          "the scene it names does not exist"},
         {"no load scene", [](SaveMenuFixture& f) { std::filesystem::remove(f.Folder.Path / "SCENE/loadgame.zel"); },
-         "the load scene \"SCENE\\loadgame.zel\" is missing"},
+         "the load scene \"SCENE/loadgame.zel\" is missing"},
         {"300 MB appended (sparse)",
          [](SaveMenuFixture& f) {
              const std::filesystem::path slot = f.Folder.Path / "save/slot01.save";
@@ -503,7 +503,7 @@ TEST(MenuFlow, ASlotThatCannotBeLoadedKeepsTheLoadPageOpen)
         f.Click(SlotX(0), SlotY(0));
         EXPECT_TRUE(s.MenuShown);
         EXPECT_EQ(s.MenuPage, kMenuLoadPage);
-        EXPECT_NE(s.ErrorMessage.find("\"save\\slot01.save\": " + std::string(c.why)), std::string::npos)
+        EXPECT_NE(s.ErrorMessage.find("\"save/slot01.save\": " + std::string(c.why)), std::string::npos)
             << s.ErrorMessage;
         EXPECT_TRUE(s.LoadFileName.empty());
         EXPECT_EQ(s.SceneName.View(), "room.zel");

@@ -152,10 +152,11 @@ TEST_F(OverlayFixture, SlidingFrameHoldsTheScreenAndTheCursorComesBackAfter)
     EXPECT_FALSE(Frame().Root->Visible);
 }
 
+// Also when the earlier view's function shows the later one again, which is shown already.
 TEST_F(OverlayFixture, TwoShownViewsEachTestTheirOwnClicksAndTheLaterSetsTheCursor)
 {
     TzelScene& s = S();
-    AddFunction(s, ScriptFunction("a", {AddVar(1, 1)}));
+    AddFunction(s, ScriptFunction("a", {AddVar(1, 1), ScriptCommand(38, {10, 1})}));
     AddFunction(s, ScriptFunction("b", {AddVar(1, 10)}));
     for (const auto& [name, cursor] : {std::pair{"a", 4}, {"b", 6}}) {
         Run({6});

@@ -697,7 +697,7 @@ TEST(SaveRestore, ARestoreNeverStartsAnother)
     game->Scene->Vars[17] = 5;
     InputKeyEvent(game->Input, VK_F3, true);
     InputHandleSystemKeys(**game);
-    EXPECT_NE(game->Scene->ErrorMessage.find("\"save\\quick.save\": it names the load scene"), std::string::npos)
+    EXPECT_NE(game->Scene->ErrorMessage.find("\"save/quick.save\": it names the load scene"), std::string::npos)
         << game->Scene->ErrorMessage;
     EXPECT_EQ(game->Scene->SceneName.Str(), "room.zel");
     EXPECT_EQ(game->Scene->Vars[17], 5);
@@ -872,14 +872,14 @@ TEST(SaveKeys, F3WithoutALoadableQuickSaveKeepsTheGame)
     } cases[] = {
         {"no file", [] {}, ""},
         {"short", [&] { f.Folder.Write("save/quick.save", std::vector<uint8_t>(good.begin(), good.begin() + kBody - 1)); },
-         "\"save\\quick.save\": the file is shorter than its header"},
+         "\"save/quick.save\": the file is shorter than its header"},
         {"scene gone",
          [&] {
              std::vector<uint8_t> otherScene = good;
              otherScene[329 + 1] = 'X';
              f.Folder.Write("save/quick.save", otherScene);
          },
-         "\"save\\quick.save\": the scene it names does not exist"},
+         "\"save/quick.save\": the scene it names does not exist"},
         // Sparse: the size is there without the disk space, and a load that read it whole would
         // stand still for seconds.
         {"300 MB appended",
@@ -887,14 +887,14 @@ TEST(SaveKeys, F3WithoutALoadableQuickSaveKeepsTheGame)
              f.Folder.Write("save/quick.save", good);
              std::filesystem::resize_file(quick, good.size() + (300u << 20));
          },
-         "\"save\\quick.save\": it is larger than any save the game writes"},
+         "\"save/quick.save\": it is larger than any save the game writes"},
         {"a folder of its name", [&] { std::filesystem::create_directories(quick); }, "Is a directory"},
         {"a file in place of the save folder",
          [&] {
              std::filesystem::remove_all(f.Folder.Path / "save");
              f.Folder.Write("save", std::vector<uint8_t>{1});
          },
-         "\"save\\quick.save\": the save folder \"save\" is not a folder"},
+         "\"save/quick.save\": the save folder \"save\" is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // without blacking it out.
 #include "game/engine/zelGame.h"
 #include "game/engine/zelScene/commands.h"
+#include "game/engine/zelScene/menu.h"
 #include "game/engine/zelScene/script.h"
 #include "script_fixture.h"
 #include "shell_fakes.h"
@@ -23,9 +24,9 @@ class SamplePixels : public RenderFixture {
 protected:
     SamplePixels() : RenderFixture(800, 600) {}
 
-    void SetUp() override
+    // The start scene's intro has run and given the player control, and its fade has ended.
+    void WaitForControl()
     {
-        RenderFixture::SetUp();
         for (int k = 0; k < 400 && !S().ControlOn; ++k)
             SceneTick(S(), kDt);
         ASSERT_TRUE(S().ControlOn);
@@ -47,6 +48,7 @@ protected:
             return 1;
         return 1 - S().Library3->Materials[0].Diffuse.A;
     }
+    static int Brightness(TRgb c) { return c.R + c.G + c.B; }
     static TRgb Scaled(TRgb c, float f) { return {int(float(c.R) * f), int(float(c.G) * f), int(float(c.B) * f)}; }
 
     // Every frame of a switch to scene name, through its fade-out and fade-in: the backdrop is
@@ -69,6 +71,26 @@ protected:
         ExpectPixel(Frame(), kWallX, kWallY, kBackdrop);
     }
 
+    // A fade from black has just been set: the fade lets nothing through yet, and the frame drawn now
+    // and every frame after it up to the end of the fade shows no less of the wall than the one before
+    // it. The sample's new-game scene is black itself: only the start and the courtyard end on the wall.
+    void ExpectFadeFromBlack(const char* what, bool endsOnTheWall)
+    {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(FadeClear(), 0);
+        int last = Brightness(At(Frame(), kWallX, kWallY));
+        EXPECT_LE(last, 3) << "the first frame shows the scene";
+        for (int k = 1; k < 100 && S().FadeTime >= 0; ++k) {
+            SceneTick(S(), kDt);
+            const int now = Brightness(At(Frame(), kWallX, kWallY));
+            EXPECT_GE(now, last - 2) << "frame " << k;
+            last = now;
+        }
+        EXPECT_LT(S().FadeTime, 0);
+        if (endsOnTheWall)
+            ExpectPixel(Frame(), kWallX, kWallY, kBackdrop);
+    }
+
     static constexpr float kDt = 0.02f;
     ShellFixture Shell;
 };
@@ -77,14 +99,30 @@ protected:
 
 TEST_F(SamplePixels, SwitchingScenesShowsTheBackdropFromTheFirstVisibleFrame)
 {
+    WaitForControl();
     ExpectPixel(Frame(), kWallX, kWallY, kBackdrop);
     ExpectSwitchShowsTheBackdrop("court.zel", true);
     ExpectSwitchShowsTheBackdrop("init.zel", false);
 }
 
+// The game's start, a new game and a scene switch at once: the first frame is black, never the new
+// scene at full strength before its fade in.
+TEST_F(SamplePixels, NoFrameShowsTheSceneBeforeItsFadeFromBlack)
+{
+    ExpectFadeFromBlack("the start", true);
+    WaitForControl();
+    MenuNewGame(S());
+    ExpectFadeFromBlack("a new game", false);
+    WaitForControl();
+    ScriptExecute(S(), ScriptCommand(50, {0, 1}, {"court.zel"}), kDt);
+    ASSERT_EQ(S().SceneName.Str(), "court.zel");
+    ExpectFadeFromBlack("a switch at once", true);
+}
+
 // The start scene's night: well darker than the day, every channel still clear of black.
 TEST_F(SamplePixels, NightDarkensTheStartSceneButLeavesItReadable)
 {
+    WaitForControl();
     TzelScene& s = S();
     const std::pair<int, int> points[] = {{kWallX, kWallY}, {kLowX, kLowY}};
     s.DayTime.Time = 0.1f;

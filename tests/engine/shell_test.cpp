@@ -1,5 +1,8 @@
 #include "game/engine/zelGame.h"
+#include "game/engine/zelScene/script.h"
+#include "game/engine/zelScene/timers.h"
 #include "game/platform/files.h"
+#include "tools/formats/scene.h"
 
 #include "shell_fakes.h"
 #include "work_folder.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 TEST(Shell, InitCreatesTheClockTimersAndSceneGraphInOrder)
 {
@@ -245,29 +249,57 @@ TEST(Shell, FramesChangeOnlyWhileTheClockRunsOrAVideoShows)
     ShellCadencerProgress(f.G(), 0.02f);
     ASSERT_FALSE(f.G().Cadencer.Enabled);
     EXPECT_TRUE(ShellFrameChanges(f.G()));
-    // A game standing still after an error shows the same picture: nothing to draw.
+    // A game whose clock an error stopped shows the same picture: nothing to draw.
     f.Viewer.Visible = true;
     EXPECT_FALSE(ShellFrameChanges(f.G()));
 }
 
-TEST(Shell, ErrorEscapingATickStopsTheClockAndKeepsTheWindow)
+// A data file that cannot be read in play, met by a scene switch or by a script command: the game
+// cannot go on, so after the box it ends with a failure instead of standing still in a window that
+// takes no input. The box tells a missing file, with where the game looked, from a damaged one.
+TEST(Shell, ErrorEscapingATickShowsTheBoxAndEndsTheGameWithAFailure)
 {
-    ShellFixture f;
-    // A scene switch to a scene file that is not there.
-    f.S().FadeTime = -1;
-    f.S().SceneName = "nowhere.zel";
-    f.S().SwitchDelay = 0.01f;
-    f.G().Cadencer.OnProgress(0.05f);
-    EXPECT_FALSE(f.G().Cadencer.Enabled);
-    EXPECT_FALSE(f.Host.Closed);
-    ASSERT_EQ(f.Host.Messages.size(), 1u);
-    EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
-    EXPECT_NE(f.Host.Messages[0].second.find("nowhere.zel"), std::string::npos);
-
-    // The clock stays off: no further frames run until a video's end turns it on again.
-    CadencerStep(f.G().Cadencer, 100.0);
-    CadencerStep(f.G().Cadencer, 100.02);
-    EXPECT_EQ(f.Host.Messages.size(), 1u);
+    struct Case {
+        const char* what;
+        std::function<void(ShellFixture&)> prepare;
+        const char* message;
+        bool missing;
+    } cases[] = {
+        {"a scene switch to a scene that is not there",
+         [](ShellFixture& f) {
+             f.S().SceneName = "nowhere.zel";
+             f.S().SwitchDelay = 0.01f;
+         },
+         "Cannot open file \"SCENE/nowhere.zel\". No such file or directory", true},
+        {"a script loading a damaged pack",
+         [](ShellFixture& f) {
+             const std::filesystem::path bad = f.Folder.Path / "GFX" / "bad.vkp";
+             std::filesystem::copy_file(f.Folder.Path / "GFX" / "person.vkp", bad);
+             std::filesystem::resize_file(bad, std::filesystem::file_size(bad) / 2);
+             ScriptAddFunction(f.S(), "load");
+             f.S().Functions.back() = ScriptFunction("load", {ScriptCommand(49, {0}, {"bad.vkp"})});
+             ScriptStartTimer(f.S(), f.S().FunctionCount() - 1, true, 0.01f);
+         },
+         "graphics pack \"GFX/bad.vkp\" is damaged: ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShellFixture f;
+        f.S().FadeTime = -1;
+        c.prepare(f);
+        f.G().Cadencer.OnProgress(0.05f);
+        EXPECT_FALSE(f.G().Cadencer.Enabled);
+        EXPECT_TRUE(f.Host.Closed);
+        EXPECT_EQ(f.G().ExitCode, kGameFailedExitCode);
+        ASSERT_EQ(f.Host.Messages.size(), 1u);
+        EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
+        const std::string text = Cp1251ToUtf8(f.Host.Messages[0].second);
+        EXPECT_EQ(text.rfind(c.message, 0), 0u) << text;
+        EXPECT_EQ(text.find("working folder \"" + std::filesystem::current_path().string() + "\"") != std::string::npos,
+                  c.missing)
+            << text;
+        EXPECT_NE(text.find(kTroubleshootingPointer), std::string::npos) << text;
+    }
 }
 
 // F2 without a "save" folder: the error box after the tick, and the clock runs on.

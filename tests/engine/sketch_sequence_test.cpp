@@ -248,25 +248,65 @@ TEST_F(SketchSequence, RebuildingTheFrameLeavesNothingBehind)
     EXPECT_TRUE(scene.Sketches.Entries[1].Sprite->Visible);
 }
 
-// A closing slide takes the page's texture step down to 0 with the picture; a rebuild of the frame
-// after it (the follow-up scene's start function) must not take that 0 for the page's own step.
-TEST_F(SketchSequence, RebuildAfterASequenceKeepsThePagesOwnTextureStep)
+// A slide cuts the page's texture step with the picture, down to 0 when it closes; a rebuild of the
+// frame after a sequence (the follow-up scene's start function) or in the middle of a slide must
+// not take the cut step for the page's own. The page repeats its texture: a step of 2.
+TEST_F(SketchSequence, RebuildKeepsThePagesOwnTextureStep)
 {
-    const TGLLibMaterial& page = fixture.Library3.Materials[1];
+    TGLLibMaterial& page = fixture.Library3.Materials[1];
     ASSERT_EQ(frame.MainMaterialIndex, 1);
+    page.TextureScale.X = 2;
+    ScriptExecute(scene, ScriptCommand(38, {14}), kDt);
+    ASSERT_EQ(frame.MainScaleX, 2);
     WriteSequence("");
     StartFromScript(1);
     Tick(2 + 22 + 2 + 1 + 8); // the sequence, then the closing slide
     ASSERT_EQ(scene.Vars[1], 1);
     ScriptExecute(scene, ScriptCommand(38, {14}), kDt);
-    EXPECT_EQ(frame.MainScaleX, 1);
+    EXPECT_EQ(frame.MainScaleX, 2);
 
     StartFromScript(0);
     Tick(4);
-    EXPECT_FLOAT_EQ(page.TextureScale.X, 0.5f);
+    EXPECT_FLOAT_EQ(page.TextureScale.X, 1);
+    ScriptExecute(scene, ScriptCommand(38, {14}), kDt); // half open
+    EXPECT_EQ(page.TextureScale.X, 2);
+    EXPECT_EQ(frame.MainScaleX, 2);
+    Tick(); // the script that started the sequence goes on
+    EXPECT_FALSE(scene.CloseUpActive);
+
+    StartFromScript(0);
     Tick(4);
-    EXPECT_EQ(page.TextureScale.X, 1);
+    EXPECT_FLOAT_EQ(page.TextureScale.X, 1);
+    Tick(4);
+    EXPECT_EQ(page.TextureScale.X, 2);
     EXPECT_EQ(frame.Sprites[2]->Width, 800);
+}
+
+// A function that asks for a scene switch with its fade and then starts a sequence: the next
+// scene's start function rebuilds the frame, which hides the page and ends the sequence before it
+// has played. Nothing is drawn, so nothing may hold the screen: the game tick runs again (the start
+// function's wait ends and it goes on) and the cursor comes back.
+TEST_F(SketchSequence, RebuildDuringTheOpeningSlideLetsTheGameGoOn)
+{
+    SceneFile next;
+    next.Title = "Next";
+    next.Functions = {ScriptFunction("start", {ScriptCommand(38, {14}), ScriptCommand(15, {100}), ScriptCommand(18, {2, 1, 1})})};
+    fixture.Folder.Write("SCENE/next.zel", SceneFileWrite(next));
+    WriteSequence("");
+    ScriptAddFunction(scene, "go");
+    scene.Functions.back() = ScriptFunction(
+        "go", {ScriptCommand(38, {15, 1}), ScriptCommand(50, {0}, {"next.zel"}), ScriptCommand(38, {5, 0}, {"seq"})});
+    ScriptRunFunction(scene, scene.FunctionCount() - 1, 0, kDt, false);
+    ASSERT_TRUE(frame.Running);
+    ASSERT_FALSE(scene.Cursor->Visible);
+
+    Tick(8 + 8 + 4); // the fade-out and the switch, the fade-in, the start function's wait
+    EXPECT_EQ(scene.Title, "Next");
+    EXPECT_FALSE(frame.Running);
+    EXPECT_FALSE(scene.CloseUpActive);
+    EXPECT_EQ(scene.Vars[2], 1);
+    EXPECT_TRUE(scene.Cursor->Visible);
+    EXPECT_FALSE(scene.CursorHiddenBySketch);
 }
 
 // A sketch file without sketches has nothing to play: the frame does not stay over the scene, and

@@ -313,8 +313,8 @@ TEST(SketchFile, DamagedFilesAreRefusedWhole)
         try {
             SketchManagerLoadFromFile(m.M, "SKETCHES\\bad");
             ADD_FAILURE() << c.what << ": accepted";
-        } catch (const FileOpenError& e) {
-            EXPECT_NE(std::string(e.what()).find("SKETCHES\\bad"), std::string::npos) << c.what;
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("sketch file \"SKETCHES/bad\" is damaged: ", 0), 0u) << c.what;
         }
         EXPECT_EQ(m.M.Count, 1) << c.what;
         EXPECT_EQ(m.M.Entries[0].MaterialName, "old") << c.what;

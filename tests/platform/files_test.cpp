@@ -68,10 +68,10 @@ TEST_F(GameFolder, FileErrorsNameTheFileAndTheRealCause)
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[] { GameFileRead("SCENE\\missing.zel"); }, "Cannot open file \"SCENE\\missing.zel\". No such file or directory"},
-        {[] { GameFileRead("NOFOLDER\\init.zel"); }, "Cannot open file \"NOFOLDER\\init.zel\". No such file or directory"},
+        {[] { GameFileRead("SCENE\\missing.zel"); }, "Cannot open file \"SCENE/missing.zel\". No such file or directory"},
+        {[] { GameFileRead("NOFOLDER\\init.zel"); }, "Cannot open file \"NOFOLDER/init.zel\". No such file or directory"},
         {[] { GameFileRead("SCENE"); }, "Cannot open file \"SCENE\". Is a directory"},
-        {[] { GameFileWrite("NOFOLDER\\x.save", {1}); }, "Cannot create file \"NOFOLDER\\x.save\". No such file or directory"},
+        {[] { GameFileWrite("NOFOLDER\\x.save", {1}); }, "Cannot create file \"NOFOLDER/x.save\". No such file or directory"},
         {[] { GameFileWrite("busy.bin", {1}); }, "Cannot create file \"busy.bin\". Is a directory"},
         {[] { GameFileWrite("full.bin", {1}); }, "Cannot write file \"full.bin\". No space left on device"},
         {[] { GameFileWrite("Scene", {1}); }, "Cannot write file \"Scene\". Is a directory"},

@@ -33,6 +33,13 @@ bool CountdownEnded(float& value)
     return true;
 }
 
+// The fade darkens through the interface library's first material, "absblack".
+void SetFadeAlpha(TzelScene& scene, float alpha)
+{
+    if (scene.Library3 != nullptr && !scene.Library3->Materials.empty())
+        scene.Library3->Materials[0].Diffuse.A = alpha;
+}
+
 } // namespace
 
 void CameraApplyScroll(TzelScene& scene, float x)
@@ -54,6 +61,15 @@ void CameraFollow(TzelScene& scene, float dt)
     scene.ScrollTarget = ClampScroll(scene, scene.ScrollTarget);
     scene.ScrollX = scene.ScrollTarget;
     CameraApplyScroll(scene, scene.ScrollX);
+}
+
+void SceneStartFadeIn(TzelScene& scene)
+{
+    scene.FadeTime = 1;
+    scene.FadeIn = true;
+    if (scene.FadeSprite != nullptr)
+        scene.FadeSprite->Visible = true;
+    SetFadeAlpha(scene, 1);
 }
 
 void SceneTickTransition(TzelScene& scene, float dt)
@@ -80,12 +96,9 @@ void SceneTickTransition(TzelScene& scene, float dt)
             scene.FadeTime = -1;
         else
             scene.FadeTime -= 2 * dt;
-        // The fade darkens through the interface library's first material, "absblack". A step past
-        // the end would leave that material's alpha outside 0 to 1, which the page slides reuse.
-        if (scene.Library3 != nullptr && !scene.Library3->Materials.empty()) {
-            const float t = scene.FadeTime < 0 ? 0 : scene.FadeTime;
-            scene.Library3->Materials[0].Diffuse.A = scene.FadeIn ? t : 1 - t;
-        }
+        // A step past the end would leave the alpha outside 0 to 1, which the page slides reuse.
+        const float t = scene.FadeTime < 0 ? 0 : scene.FadeTime;
+        SetFadeAlpha(scene, scene.FadeIn ? t : 1 - t);
         if (CountdownEnded(scene.FadeTime)) {
             scene.FadeTime = -1;
             if (scene.FadeSprite != nullptr)

@@ -8,5 +8,9 @@ void CameraApplyScroll(TzelScene& scene, float x);
 // Keeps the followed object (or else the player) at screen x 400 within the scene's edges; a
 // negative dt jumps there from the current scroll.
 void CameraFollow(TzelScene& scene, float dt);
+// Starts the fade in from black: from this call on every frame drawn shows the black sprite over
+// the scene (at full black until the first transition tick), so no frame shows the scene before
+// its fade.
+void SceneStartFadeIn(TzelScene& scene);
 // Runs a pending scene switch and the fade; ticks instead of the game while either is pending.
 void SceneTickTransition(TzelScene& scene, float dt);

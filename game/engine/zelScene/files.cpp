@@ -107,8 +107,7 @@ void SceneLoad(TzelScene& scene, std::string_view name)
     CameraFollow(scene, -1);
     SceneSortLayer(scene);
     SketchManagerSetMaterialLibrary(scene.Sketches, scene.Library1);
-    scene.FadeTime = 1;
-    scene.FadeIn = true;
+    SceneStartFadeIn(scene);
 }
 
 void SceneClear(TzelScene& scene)

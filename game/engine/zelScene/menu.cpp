@@ -354,8 +354,7 @@ void MenuNewGame(TzelScene& scene)
     }
     scene.LoadFallback = {};
     CameraFollow(scene, -1);
-    scene.FadeTime = 1;
-    scene.FadeIn = true;
+    SceneStartFadeIn(scene);
 }
 
 void MenuCursorFollow(TzelScene& scene)

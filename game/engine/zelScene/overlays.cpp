@@ -80,6 +80,10 @@ void OverlayFrameBuild(TzelScene& scene)
     // The layer's first pictures are the frame once it has been built: scene creation builds it
     // before any script can add to the layer.
     const bool rebuild = layer.SpriteCount() >= kFramePictures;
+    // The rebuild hides the page and ends the sketches: a slide under way ends with them, or the
+    // layer would hold the screen with nothing left to draw or finish it.
+    if (rebuild)
+        LayerStop(layer);
     FramePicture(layer, 0, rebuild);
     FramePicture(layer, 1, rebuild);
     FramePicture(layer, kFrameMain, rebuild);

@@ -375,7 +375,7 @@ void SyncBody(Io& io, TzelScene& scene)
 
 std::string LoadFailure(std::string_view name, std::string_view why)
 {
-    return "Cannot load the saved game \"" + SavePath(name) + "\": " + std::string(why);
+    return "Cannot load the saved game \"" + GamePathShown(SavePath(name)) + "\": " + std::string(why);
 }
 
 // The caption of a new save: the local date and time.
@@ -470,12 +470,7 @@ void FinishRestore(TzelScene& scene, bool applied)
     SceneTickDayTime(scene, 0);
     if (scene.Cursor != nullptr)
         scene.Cursor->Visible = applied ? scene.CursorWasVisible : true;
-    scene.FadeTime = 1;
-    scene.FadeIn = true;
-    if (scene.FadeSprite != nullptr)
-        scene.FadeSprite->Visible = true;
-    if (scene.Library3 != nullptr && !scene.Library3->Materials.empty())
-        scene.Library3->Materials[0].Diffuse.A = 1;
+    SceneStartFadeIn(scene);
     scene.ControlOnSaved = true;
     scene.ControlOn = true;
     MusicSelectGroup(scene.Sound.Music, scene.MusicGroup);
@@ -663,7 +658,7 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
 std::string SaveLoadRefusal(const TzelScene& scene, std::string_view name)
 {
     if (!GameFileExists("SCENE\\" + std::string(kLoadSceneName)))
-        return LoadFailure(name, "the load scene \"SCENE\\" + std::string(kLoadSceneName) + "\" is missing");
+        return LoadFailure(name, "the load scene \"SCENE/" + std::string(kLoadSceneName) + "\" is missing");
     if (const std::string why = SaveFileProblem(name); !why.empty())
         return LoadFailure(name, why);
     Stream file;
@@ -708,8 +703,7 @@ bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name)
         SaveRollBack(scene);
     scene.LoadFallback = {};
     CameraFollow(scene, -1);
-    scene.FadeTime = 1;
-    scene.FadeIn = true;
+    SceneStartFadeIn(scene);
     const bool loaded = scene.LastRestore == TRestoreEnd::Restored;
     if (!loaded) {
         // As after a refusal before anything changed: the name of the last load as it was, and
@@ -730,7 +724,7 @@ void SaveReportUnusableSlots(TzelScene& scene)
     for (int32_t k = 1; k <= kSaveSlotCount; ++k) {
         const std::string path = SavePath(SaveSlotFileName(scene, k));
         if (GamePathExists(path) && !GameFileExists(path))
-            SceneReportError(scene, "The saved game \"" + path + "\" cannot be read: it is not a file");
+            SceneReportError(scene, "The saved game \"" + GamePathShown(path) + "\" cannot be read: it is not a file");
     }
 }
 

@@ -11,7 +11,7 @@ struct TzelScene;
 
 // Loads "SKETCHES\" + name and starts it: the subtitle closes, the inventory panel goes down, the
 // frame opens with a slide (open 0) or at once (open 1), the cursor hides and the calling script
-// function waits. A missing or damaged file raises FileOpenError.
+// function waits. A missing file raises FileOpenError, a damaged one ReadError.
 void SketchSequenceStart(TzelScene& scene, std::string_view name, int32_t open, float dt);
 // The frame of layer 1 has just closed: the sketches hide, then the follow-up scene loads or the
 // script that started the sequence resumes.

@@ -1,0 +1,79 @@
+// Data files made bad while the real game runs, each met as a player meets it: the game cannot go
+// on, so it shows the box and ends with a failure instead of leaving a window that takes no input.
+#include "tests/e2e/e2e_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Damage { Removed, CutInHalf, RandomBytes };
+
+void Spoil(const fs::path& file, Damage damage)
+{
+    switch (damage) {
+    case Damage::Removed:
+        fs::remove(file);
+        break;
+    case Damage::CutInHalf:
+        fs::resize_file(file, fs::file_size(file) / 2);
+        break;
+    case Damage::RandomBytes: {
+        std::mt19937 random(23);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < 1000; ++i)
+            out.put(char(random() & 0xFF));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+TEST(GameE2E, DataFileMadeBadDuringPlayShowsTheBoxAndEndsWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    const auto doorway = [](E2EGame& game) { game.Click(20, 450); };
+    const auto rightArrow = [](E2EGame& game) { game.Key("Right"); };
+    struct Case {
+        const char* file;
+        Damage damage;
+        std::function<void(E2EGame&)> meet;
+        const char* message;
+    } cases[] = {
+        {"SCENE/court.zel", Damage::Removed, doorway, "Cannot open file \"SCENE/court.zel\". No such file or directory"},
+        {"GFX/court.vkp", Damage::CutInHalf, doorway, "graphics pack \"GFX/court.vkp\" is damaged: "},
+        {"SKETCHES/intro.skt", Damage::RandomBytes, rightArrow, "sketch file \"SKETCHES/intro.skt\" is damaged: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        E2EFolder folder;
+        ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
+        E2EGame game(folder.Path);
+        ASSERT_TRUE(game.Start());
+        ASSERT_FALSE(E2EWaitForControl(game).empty());
+        Spoil(folder.Path / c.file, c.damage);
+        // The player meets the file; a click or key the scene was not ready for is made again.
+        for (int attempt = 0; attempt < 10 && game.Running(); ++attempt) {
+            c.meet(game);
+            for (int k = 0; k < 30 && game.Running(); ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(game.WaitForExit(), 1);
+        const std::string log = game.Log();
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        // Only a missing file may come from a start in the wrong place.
+        EXPECT_EQ(log.find("working folder \"" + folder.Path.string() + "\"") != std::string::npos,
+                  c.damage == Damage::Removed)
+            << log;
+    }
+}
