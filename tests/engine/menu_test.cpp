@@ -315,10 +315,10 @@ TEST(MenuFlow, NewGameWithoutAReadableSceneKeepsTheGameAndTheMenu)
         std::vector<uint8_t> bytes; // none: no file
         const char* why;
     } cases[] = {
-        {"missing", {}, "\"SCENE\\mov04.zel\" is missing"},
-        {"random bytes", random, "scene \"SCENE\\mov04.zel\" is damaged"},
+        {"missing", {}, "\"SCENE/mov04.zel\" is missing"},
+        {"random bytes", random, "scene \"SCENE/mov04.zel\" is damaged"},
         {"cut in half", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)),
-         "scene \"SCENE\\mov04.zel\" is damaged"},
+         "scene \"SCENE/mov04.zel\" is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -526,7 +526,7 @@ TEST(MenuFlow, TheLoadPageSaysWhenTheSavesCannotBeRead)
          "the save folder \"save\" is not a folder"},
         {"a folder for slot 3",
          [](SaveMenuFixture& f) { std::filesystem::create_directories(f.Folder.Path / "save/slot03.save"); },
-         "\"save\\slot03.save\" cannot be read: it is not a file"},
+         "\"save/slot03.save\" cannot be read: it is not a file"},
     };
     for (const SlotDamage& c : cases) {
         SCOPED_TRACE(c.what);

@@ -414,7 +414,7 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndTheGameBefore)
         ObjectMoveTo(s, 1, 450, 340);
         Stream file(bytes);
         EXPECT_FALSE(SaveRestoreFromStream(s, file, "x.save"));
-        EXPECT_NE(s.ErrorMessage.find("\"save\\x.save\""), std::string::npos) << s.ErrorMessage;
+        EXPECT_NE(s.ErrorMessage.find("\"save/x.save\""), std::string::npos) << s.ErrorMessage;
         EXPECT_EQ(s.LastRestore, c.outcome == Refused ? TRestoreEnd::Refused : TRestoreEnd::RolledBack);
         EXPECT_EQ(s.Vars[17], 1); // nothing of the save was applied
         EXPECT_EQ(s.Inventory.Items.size(), 0u);
@@ -568,7 +568,7 @@ TEST(SaveLoad, ARefusedLoadLeavesTheGameAsItWas)
             } else {
                 PressForATick(*game, VK_F3);
             }
-            EXPECT_NE(s.ErrorMessage.find("\"save\\" + file + "\""), std::string::npos) << s.ErrorMessage;
+            EXPECT_NE(s.ErrorMessage.find("\"save/" + file + "\""), std::string::npos) << s.ErrorMessage;
             EXPECT_NE(s.ErrorMessage.find(c.why), std::string::npos) << s.ErrorMessage;
             EXPECT_EQ(s.ErrorMessage.find("brought back"), std::string::npos) << s.ErrorMessage;
             s.ErrorMessage.clear();

@@ -85,7 +85,7 @@ std::string SceneCheckFile(std::string_view name)
 {
     const std::string path = "SCENE\\" + std::string(name);
     if (!GameFileExists(path))
-        return "\"" + path + "\" is missing";
+        return "\"" + GamePathShown(path) + "\" is missing";
     try {
         // Objects read into a record without a scene graph get no sprites.
         const auto scratch = std::make_unique<TzelScene>();
