@@ -66,7 +66,10 @@ public:
     }
 
 private:
-    bool VideoShown() const { return game_.Viewer != nullptr && !game_.Viewer->Visible && game_.MediaPlayer != nullptr; }
+    bool VideoShown() const
+    {
+        return game_.Viewer != nullptr && !game_.Viewer->Visible && game_.MediaPlayer != nullptr;
+    }
 
     TGameWindow& window_;
     TRenderer& renderer_;

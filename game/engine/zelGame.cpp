@@ -41,7 +41,8 @@ void ShellGuardedProgress(TzelGame& game, float deltaTime)
         game.ExitCode = kGameFailedExitCode;
         if (game.Form != nullptr) {
             std::error_code ignored;
-            game.Form->ShowMessage(TMessageKind::Error, ShellErrorText(e, std::filesystem::current_path(ignored).string()));
+            const std::string folder = std::filesystem::current_path(ignored).string();
+            game.Form->ShowMessage(TMessageKind::Error, ShellErrorText(e, folder));
             game.Form->Close();
         }
     }

@@ -598,7 +598,8 @@ bool SaveWriteGame(TzelScene& scene, std::string_view name)
     // A save of the load scene could never be loaded (its start function restores again), and it
     // would take the place of a good one.
     if (NamesLoadScene(scene.SceneName.View())) {
-        SceneReportError(scene, "Cannot save the game in \"" + SavePath(name) + "\": the load scene is running");
+        SceneReportError(scene, "Cannot save the game in \"" + GamePathShown(SavePath(name)) +
+                                    "\": the load scene is running");
         return false;
     }
     try {
