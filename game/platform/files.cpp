@@ -184,10 +184,6 @@ bool GamePathExists(std::string_view gamePath)
 }
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-
 // The error names the system's own reason ("Permission denied", "No space left on device").
 [[noreturn]] void ThrowFileError(std::string_view what, std::string_view gamePath, int error)
 {
@@ -216,14 +212,32 @@ Stream GameFileRead(std::string_view gamePath)
         ThrowOpenError(gamePath, errno);
     if (!S_ISREG(st.st_mode))
         ThrowOpenError(gamePath, S_ISDIR(st.st_mode) ? EISDIR : ENOENT);
-    const std::unique_ptr<FILE, FileCloser> f(std::fopen(path->c_str(), "rb"));
-    if (!f)
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         ThrowOpenError(gamePath, errno);
+    // Straight into a buffer of the file's size: a graphics pack runs to tens of megabytes, and
+    // growing a buffer piece by piece copies it several times over and takes twice its pages.
+    struct stat opened {};
     std::vector<uint8_t> bytes;
-    uint8_t buf[65536];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
+    int error = ::fstat(fd, &opened) == 0 ? 0 : errno;
+    if (error == 0)
+        bytes.resize(size_t(opened.st_size));
+    size_t done = 0;
+    while (error == 0 && done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        else if (n == 0)
+            break; // the file got shorter since: what is there is the file
+        else
+            done += size_t(n);
+    }
+    ::close(fd);
+    if (error != 0)
+        ThrowFileError("Cannot read file", gamePath, error);
+    bytes.resize(done);
     return Stream(std::move(bytes));
 }
 
