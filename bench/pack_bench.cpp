@@ -11,6 +11,7 @@
 // replace over it, both above what the process held before the pack, and the peak above the steady
 // state, against the floor's, in MB; and the steady memory against the decoded pixels and the file.
 #include "baseline.h"
+#include "bench_folder.h"
 #include "painted_picture.h"
 
 #include "game/engine/texture.h"
@@ -32,8 +33,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kPackGamePath = "GFX\\bench.vkp";
 constexpr const char* kPackFilePath = "GFX/bench.vkp";
@@ -60,23 +59,15 @@ std::vector<uint8_t> BenchPack(int megabytes)
 
 // The pack in a folder of its own, made the working folder while it lives.
 struct PackFolder {
-    fs::path Previous = fs::current_path();
-    fs::path Path = fs::temp_directory_path() / ("zel_pack_bench_" + std::to_string(::getpid()));
+    BenchFolder Folder{"zel_pack_bench"};
     size_t FileSize = 0;
     explicit PackFolder(int megabytes)
     {
-        fs::remove_all(Path);
-        fs::create_directories(Path / "GFX");
+        std::filesystem::create_directories("GFX");
         const std::vector<uint8_t> bytes = BenchPack(megabytes);
-        std::ofstream(Path / kPackFilePath, std::ios::binary)
+        std::ofstream(kPackFilePath, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         FileSize = bytes.size();
-        fs::current_path(Path);
-    }
-    ~PackFolder()
-    {
-        fs::current_path(Previous);
-        fs::remove_all(Path);
     }
 };
 

@@ -2,6 +2,7 @@
 // window and drawing an empty first frame; and one frame of the scene tick on an empty scene,
 // against the game part of that tick alone.
 #include "baseline.h"
+#include "bench_folder.h"
 
 #include "game/engine/main.h"
 #include "game/engine/zelScene/record.h"
@@ -12,30 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The sample game in a folder of its own, made the working folder while it lives.
 struct SampleFolder {
-    fs::path Previous = fs::current_path();
-    fs::path Path = fs::temp_directory_path() / ("zel_shell_bench_" + std::to_string(::getpid()));
-    SampleFolder()
-    {
-        fs::remove_all(Path);
-        fs::create_directories(Path);
-        WriteSampleGame(Path.string());
-        fs::current_path(Path);
-    }
-    ~SampleFolder()
-    {
-        fs::current_path(Previous);
-        fs::remove_all(Path);
-    }
+    BenchFolder Folder{"zel_shell_bench"};
+    SampleFolder() { WriteSampleGame(Folder.Path.string()); }
 };
 
 class QuietHost : public TFormHost {
