@@ -12,17 +12,15 @@
 // state, against the floor's, in MB; and the steady memory against the decoded pixels and the file.
 #include "baseline.h"
 #include "bench_folder.h"
-#include "painted_picture.h"
+#include "large_pack.h"
 
 #include "game/engine/texture.h"
 #include "tools/formats/vkp.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,23 +35,11 @@ namespace {
 constexpr const char* kPackGamePath = "GFX\\bench.vkp";
 constexpr const char* kPackFilePath = "GFX/bench.vkp";
 
-// A pack of at least megabytes MB: per backdrop (stored and run-length by turns) four sprites.
 std::vector<uint8_t> BenchPack(int megabytes)
 {
-    const TImage backdrop = PaintedPicture(1200, 600, 96, 7);
-    const TImage sprite = PaintedPicture(256, 256, 96, 11);
-    const std::vector<uint8_t> pictures[] = {
-        VkpEncodeTga(backdrop, 32, false), VkpEncodeTga(backdrop, 32, true),
-        VkpEncodeTga(sprite, 32, false), VkpEncodeTga(sprite, 32, true),
-    };
     TVkpFile file;
     file.PackName = "bench";
-    size_t bytes = 0;
-    for (int k = 0; bytes < size_t(megabytes) << 20; ++k) {
-        const std::vector<uint8_t>& picture = k % 5 == 0 ? pictures[k / 5 % 2] : pictures[2 + k % 2];
-        file.Tgas.push_back({picture, VkpDefaultSettings("p" + std::to_string(k))});
-        bytes += picture.size() + 8 + kPackEntryTailSize;
-    }
+    AddLargePackEntries(file, megabytes);
     return VkpWrite(file);
 }
 
@@ -71,36 +57,7 @@ struct PackFolder {
     }
 };
 
-// The floor: the file into a buffer of its size in one read, then each picture decoded once.
-void FloorLoad(std::vector<TImage>& pictures)
-{
-    pictures.clear();
-    const int fd = ::open(kPackFilePath, O_RDONLY);
-    struct stat st {};
-    ::fstat(fd, &st);
-    std::vector<uint8_t> bytes(size_t(st.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    ::close(fd);
-    Stream in(std::move(bytes));
-    in.Skip(10 + 4 + 21);
-    for (const bool tga : {false, true}) {
-        if (in.Remaining() == 0)
-            break;
-        const int32_t count = in.ReadInt32();
-        pictures.reserve(pictures.size() + size_t(count));
-        for (int32_t i = 0; i < count; ++i) {
-            in.Skip(8);
-            pictures.push_back(tga ? TgaDecode(in) : BitmapDecode(in));
-            in.Skip(kPackEntryTailSize);
-        }
-    }
-}
+void FloorLoad(std::vector<TImage>& pictures) { PackFloorLoad(kPackFilePath, pictures); }
 
 // Pages the process has taken from the system so far (minor and major faults).
 long PagesTaken()

@@ -5,18 +5,19 @@
 // includes loading it (counter library_loaded).
 #include "baseline.h"
 #include "bench_folder.h"
+#include "bench_window.h"
 
 #include "game/platform/media_player.h"
 #include "game/platform/renderer.h"
 #include "game/platform/window.h"
 #include "tools/formats/avi.h"
+#include "tools/formats/sample.h"
 
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -59,19 +60,12 @@ bool PlayToFirstFrame(TMediaPlayer& player, TGameWindow& window, TRenderer& rend
 
 void BM_FirstVideoFrame(benchmark::State& state)
 {
-    WindowPreferHeadless();
     const BenchFolder folder("zel_video_bench");
-    std::filesystem::create_directories("video");
-    const std::vector<uint8_t> clip = Clip();
-    std::ofstream("video/clip.avi", std::ios::binary)
-        .write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
+    SampleWriteFile("video/clip.avi", Clip());
     TGameWindow window;
-    if (!WindowCreate(window, "video bench")) {
-        state.SkipWithError("no GL window");
-        return;
-    }
     TRenderer renderer;
-    RendererInit(renderer, window.Width, window.Height);
+    if (!BenchWindowOpen(state, window, renderer, "video bench"))
+        return;
     bool libraryLoaded = false;
     bool shown = true;
     BaselineTimer timer;
