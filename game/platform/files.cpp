@@ -184,6 +184,15 @@ bool GamePathExists(std::string_view gamePath)
 }
 
 namespace {
+struct FileDescriptor {
+    const int Fd;
+    ~FileDescriptor()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
+
 // The error names the system's own reason ("Permission denied", "No space left on device").
 [[noreturn]] void ThrowFileError(std::string_view what, std::string_view gamePath, int error)
 {
@@ -212,19 +221,19 @@ Stream GameFileRead(std::string_view gamePath)
         ThrowOpenError(gamePath, errno);
     if (!S_ISREG(st.st_mode))
         ThrowOpenError(gamePath, S_ISDIR(st.st_mode) ? EISDIR : ENOENT);
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor file{::open(path->c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.Fd < 0)
         ThrowOpenError(gamePath, errno);
     // Straight into a buffer of the file's size: a graphics pack runs to tens of megabytes, and
     // growing a buffer piece by piece copies it several times over and takes twice its pages.
     struct stat opened {};
     std::vector<uint8_t> bytes;
-    int error = ::fstat(fd, &opened) == 0 ? 0 : errno;
+    int error = ::fstat(file.Fd, &opened) == 0 ? 0 : errno;
     if (error == 0)
         bytes.resize(size_t(opened.st_size));
     size_t done = 0;
     while (error == 0 && done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::read(file.Fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -234,7 +243,6 @@ Stream GameFileRead(std::string_view gamePath)
         else
             done += size_t(n);
     }
-    ::close(fd);
     if (error != 0)
         ThrowFileError("Cannot read file", gamePath, error);
     bytes.resize(done);
