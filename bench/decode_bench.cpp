@@ -2,6 +2,7 @@
 // the same 1024 x 1024 files. Each benchmark decodes with both in turn and reports the times and
 // the ratio ours / stb (below 1: ours is faster).
 #include "baseline.h"
+#include "painted_picture.h"
 
 #include "game/engine/texture.h"
 #include "tools/formats/vkp.h"
@@ -25,26 +26,6 @@
 
 namespace {
 
-// Flat areas with long runs, as painted art has, next to noisy ones, so that run-length coding has
-// both kinds of packets to read.
-TImage BenchPicture()
-{
-    TImage image{1024, 1024, {}};
-    image.Rgba.resize(size_t(1024) * 1024 * 4);
-    uint32_t seed = 12345;
-    for (int32_t y = 0; y < 1024; ++y)
-        for (int32_t x = 0; x < 1024; ++x) {
-            uint8_t* px = image.Rgba.data() + (size_t(y) * 1024 + size_t(x)) * 4;
-            seed = seed * 1664525u + 1013904223u;
-            const bool noisy = ((x / 128) + (y / 128)) % 3 == 0;
-            px[0] = noisy ? uint8_t(seed >> 24) : uint8_t(x / 64 * 16);
-            px[1] = noisy ? uint8_t(seed >> 16) : uint8_t(y / 64 * 16);
-            px[2] = uint8_t((x / 256) * 60);
-            px[3] = 255;
-        }
-    return image;
-}
-
 void BenchDecode(benchmark::State& state, const std::vector<uint8_t>& file, TImage (*decode)(Stream&))
 {
     Stream in(file);
@@ -67,7 +48,7 @@ void BenchDecode(benchmark::State& state, const std::vector<uint8_t>& file, TIma
 
 const TImage& Picture()
 {
-    static const TImage picture = BenchPicture();
+    static const TImage picture = PaintedPicture(1024, 1024, 128, 12345);
     return picture;
 }
 

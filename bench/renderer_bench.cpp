@@ -1,5 +1,6 @@
 // Frame cost of the renderer: many small blended sprites, and one full-screen textured quad, each
-// against an empty frame (clear and finish) drawn in the same run. Runs headless on the offscreen
+// against an empty frame (clear and finish) drawn in the same run; and a 1200 x 600 backdrop
+// uploaded anew for its frame, against the same frame with the texture already there. Runs headless on the offscreen
 // video driver unless another is chosen.
 #include "baseline.h"
 
@@ -109,3 +110,42 @@ void BM_FullScreenQuad(benchmark::State& state)
 BENCHMARK(BM_FullScreenQuad)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Arg: 0 an opaque picture (RGB), 1 a picture with its own alpha (RGBA), 2 one whose alpha comes
+// from its colours (RGBA, black transparent).
+void BM_TextureUpload(benchmark::State& state)
+{
+    TBenchScene* scene = Scene();
+    if (scene == nullptr) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    TGLMaterialLibrary library;
+    TGLLibMaterial& m = MaterialLibraryAddTextureMaterial(library, "backdrop", Gradient(1200, 600));
+    if (state.range(0) > 0)
+        m.TextureFormat = TTextureFormat::RGBA;
+    if (state.range(0) > 1)
+        m.ImageAlpha = TImageAlpha::SuperBlackTransparent;
+    TSceneNode* s = SceneNodeAdd(scene->Root, TNodeKind::Sprite);
+    s->Library = &library;
+    s->MaterialName = "backdrop";
+    s->X = 400;
+    s->Y = 300;
+    s->Width = 1200;
+    s->Height = 600;
+    RendererRender(scene->Renderer, scene->Root);
+    RendererFinish(scene->Renderer);
+    BaselineTimer timer;
+    for (auto _ : state) {
+        for (const bool baseline : {false, true})
+            timer.Time(baseline, [&] {
+                if (!baseline)
+                    ++m.Revision;
+                RendererRender(scene->Renderer, scene->Root);
+                RendererFinish(scene->Renderer);
+            });
+    }
+    SceneNodeClearChildren(scene->Root);
+    timer.Report(state, "the same frame with the texture already uploaded");
+}
+BENCHMARK(BM_TextureUpload)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -1,41 +1,31 @@
 // Start-up of the game to its first drawn frame on the whole sample game folder, against opening the
-// window and drawing an empty first frame; and one frame of the scene tick on an empty scene,
-// against the game part of that tick alone.
+// window and drawing an empty first frame; one frame of the scene tick on an empty scene, against
+// the game part of that tick alone; and the frame of a switch to a scene whose location pack has
+// grown to a real game's size, against reading and decoding that pack.
 #include "baseline.h"
+#include "bench_folder.h"
+#include "bench_window.h"
+#include "large_pack.h"
 
 #include "game/engine/main.h"
+#include "game/engine/zelScene/files.h"
 #include "game/engine/zelScene/record.h"
 #include "game/platform/renderer.h"
 #include "game/platform/window.h"
 #include "tools/formats/sample.h"
+#include "tools/formats/vkp.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The sample game in a folder of its own, made the working folder while it lives.
 struct SampleFolder {
-    fs::path Previous = fs::current_path();
-    fs::path Path = fs::temp_directory_path() / ("zel_shell_bench_" + std::to_string(::getpid()));
-    SampleFolder()
-    {
-        fs::remove_all(Path);
-        fs::create_directories(Path);
-        WriteSampleGame(Path.string());
-        fs::current_path(Path);
-    }
-    ~SampleFolder()
-    {
-        fs::current_path(Previous);
-        fs::remove_all(Path);
-    }
+    BenchFolder Folder{"zel_shell_bench"};
+    SampleFolder() { WriteSampleGame(Folder.Path.string()); }
 };
 
 class QuietHost : public TFormHost {
@@ -88,6 +78,44 @@ void BM_StartupToFirstFrame(benchmark::State& state)
     timer.Report(state, "opening the window and drawing an empty first frame");
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The frame in which the game switches to its courtyard when the courtyard's pack has grown to
+// about 40 MB with pictures of a real game's sizes: the scene cleared, the next one loaded with its
+// replace of the location pack (script command 49), and its first frame drawn, which uploads the
+// pictures it shows.
+void BM_SceneSwitchLargePack(benchmark::State& state)
+{
+    const SampleFolder folder;
+    TVkpFile pack = SampleLocationPack();
+    AddLargePackEntries(pack, int(state.range(0)));
+    SampleWriteFile("GFX/court.vkp", VkpWrite(pack));
+    TGameWindow window;
+    TRenderer renderer;
+    if (!BenchWindowOpen(state, window, renderer, "KRGAME"))
+        return;
+    QuietHost host;
+    auto form = std::make_unique<TMainForm>();
+    form->Host = &host;
+    form->GLSV.OpenGLAvailable = true;
+    MainFormCreate(*form);
+    TzelGame& game = form->Game;
+    std::vector<TImage> floor;
+    BaselineTimer timer;
+    for (auto _ : state) {
+        timer.Time(false, [&] {
+            SceneClear(game.Scene);
+            SceneLoad(game.Scene, "court.zel");
+            RendererRender(renderer, *game.SceneGraph);
+            RendererFinish(renderer);
+        });
+        timer.Time(true, [&] { PackFloorLoad("GFX/court.vkp", floor); });
+    }
+    form.reset();
+    RendererShutdown(renderer);
+    WindowDestroy(window);
+    timer.Report(state, "reading the location pack once and decoding each picture once");
+}
+BENCHMARK(BM_SceneSwitchLargePack)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_SceneTickEmptyScene(benchmark::State& state)
 {

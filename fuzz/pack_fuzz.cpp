@@ -15,12 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (pack.BitmapPictures.size() != size_t(pack.BitmapCount()) || pack.TgaPictures.size() != size_t(pack.TgaCount()))
         __builtin_trap();
-    for (const TImage& p : pack.BitmapPictures)
-        if (p.Rgba.size() != size_t(p.Width) * size_t(p.Height) * 4)
-            __builtin_trap();
-    for (const TImage& p : pack.TgaPictures)
-        if (p.Rgba.size() != size_t(p.Width) * size_t(p.Height) * 4)
-            __builtin_trap();
+    for (const auto* pictures : {&pack.BitmapPictures, &pack.TgaPictures})
+        for (const TPackPicture& p : *pictures)
+            if (p == nullptr || p->Rgba.size() != size_t(p->Width) * size_t(p->Height) * 4)
+                __builtin_trap();
     TGLMaterialLibrary library;
     PackBuildMaterials(pack, library);
     PackAnimate(pack, library, 0.02f);

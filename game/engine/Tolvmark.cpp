@@ -1,4 +1,4 @@
-// The program entry of `game`: builds the display-mode table, checks that videos can be played,
+// The program entry of `game`: checks that videos can be played, builds the display-mode table,
 // opens the window, creates the main form with the whole game start inside it and runs the main
 // loop until the form closes. The exit code is 0 when the game ran and ended, kStartFailedExitCode
 // when it could not start (no video player, no OpenGL, a data file missing or damaged at start),
@@ -122,16 +122,17 @@ void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaP
 
 int main()
 {
+    // The check comes first, while the program has one thread: it starts a process of its own.
+    if (!MediaPlayerInstalled()) {
+        ShowMessageBox(TMessageKind::Error, MessageCaption(TMessageKind::Error), MessageText(kMediaPlayerMissingText));
+        return kStartFailedExitCode;
+    }
     TGameWindow window;
     const std::unique_ptr<TDisplayDriver> display = DisplayDriverCreate(window);
     DisplayReadModes(DisplayModes(), *display);
 
+    // The player starts its engine when the first video is asked for.
     std::unique_ptr<TMediaPlayer> player = MediaPlayerCreate();
-    if (player == nullptr) {
-        ShowMessageBox(TMessageKind::Error, MessageCaption(TMessageKind::Error), MessageText(kMediaPlayerMissingText));
-        DisplayFinalize(DisplayModes());
-        return kStartFailedExitCode;
-    }
 
     TOpenALSoundLibrary sound(TSoundOutput::Device);
     // Without a display the table's own attempt has said so; the window would only say it again.

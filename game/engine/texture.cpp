@@ -17,10 +17,10 @@ constexpr size_t kMinTgaEntrySize = 8 + 18 + kPackEntryTailSize;
 
 // Reads one entry: the decoded picture and the tail go into the pack only once both are whole, so
 // an entry whose picture or tail fails keeps its zero fields and empty picture.
-void PackReadPictureEntry(TzelPackEntry& entry, TImage& picture, Stream& in, TImage (*decode)(Stream&))
+void PackReadPictureEntry(TzelPackEntry& entry, TPackPicture& picture, Stream& in, TImage (*decode)(Stream&))
 {
     in.Skip(8);
-    TImage decoded = decode(in);
+    TPackPicture decoded = std::make_shared<const TImage>(decode(in));
     TzelPackEntry tail;
     PackReadEntry(tail, in);
     picture = std::move(decoded);
@@ -110,13 +110,13 @@ void PackClear(TzelMatLib& pack)
 void PackAddBitmapEntry(TzelMatLib& pack)
 {
     pack.BitmapEntries.emplace_back();
-    pack.BitmapPictures.emplace_back();
+    pack.BitmapPictures.push_back(std::make_shared<const TImage>());
 }
 
 void PackAddTgaEntry(TzelMatLib& pack)
 {
     pack.TgaEntries.emplace_back();
-    pack.TgaPictures.emplace_back();
+    pack.TgaPictures.push_back(std::make_shared<const TImage>());
 }
 
 void PackReadEntry(TzelPackEntry& entry, Stream& in)
@@ -217,9 +217,9 @@ void PackBuildMaterials(const TzelMatLib& pack, TGLMaterialLibrary& library)
     const int32_t total = pack.BitmapCount() + pack.TgaCount();
     for (int32_t k = 0; k < total; ++k) {
         const TzelPackEntry& e = *PackEntryAt(pack, k);
-        const TImage& picture = k < pack.BitmapCount() ? pack.BitmapPictures[size_t(k)]
-                                                     : pack.TgaPictures[size_t(k - pack.BitmapCount())];
-        TGLLibMaterial& m = MaterialLibraryAddTextureMaterial(library, e.Name.View(), std::make_shared<const TImage>(picture));
+        const TPackPicture& picture = k < pack.BitmapCount() ? pack.BitmapPictures[size_t(k)]
+                                                           : pack.TgaPictures[size_t(k - pack.BitmapCount())];
+        TGLLibMaterial& m = MaterialLibraryAddTextureMaterial(library, e.Name.View(), picture);
         m.TextureFormat = TTextureFormat::RGB;
         m.TextureDisabled = false;
         if (e.MinNearest)

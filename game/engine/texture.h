@@ -9,6 +9,7 @@
 #include "../platform/stream.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -30,12 +31,16 @@ struct TzelPackEntry {
     int32_t FadeSpeedR = 0, FadeSpeedG = 0, FadeSpeedB = 0, FadeSpeedA = 0; // thousandths per second
 };
 
+// The decoded pictures are shared with the materials built from the pack, never copied: a pack's
+// pixels are held once however many libraries show them, and go with the last of their holders.
+using TPackPicture = std::shared_ptr<const TImage>;
+
 struct TzelMatLib {
     std::vector<TzelPackEntry> BitmapEntries;
-    std::vector<TImage> BitmapPictures;
+    std::vector<TPackPicture> BitmapPictures; // never null; an entry without a picture has an empty one
     int32_t BitmapCount() const { return static_cast<int32_t>(BitmapEntries.size()); }
     std::vector<TzelPackEntry> TgaEntries;
-    std::vector<TImage> TgaPictures;
+    std::vector<TPackPicture> TgaPictures;
     int32_t TgaCount() const { return static_cast<int32_t>(TgaEntries.size()); }
     ShortString<20> PackName;
     ShortString<50> FileName;
@@ -69,8 +74,8 @@ const TzelPackEntry* PackEntryAt(const TzelMatLib& pack, int32_t k);
 TImage BitmapDecode(Stream& in);
 TImage TgaDecode(Stream& in);
 
-// Fills the library with one material per entry. Whatever the library held before is replaced, so
-// that material k is entry k whatever the caller did before.
+// Fills the library with one material per entry, each showing the entry's picture itself. Whatever
+// the library held before is replaced, so that material k is entry k whatever the caller did before.
 void PackBuildMaterials(const TzelMatLib& pack, TGLMaterialLibrary& library);
 // Texture scroll and colour fades of every entry with a speed, on material k of the library.
 void PackAnimate(const TzelMatLib& pack, TGLMaterialLibrary& library, float dt);

@@ -222,8 +222,13 @@ namespace {
 // The suffix of the temporary file a write goes to before it is renamed over the target.
 constexpr std::string_view kUnfinishedWriteSuffix = ".tmp";
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
+struct FileDescriptor {
+    const int Fd;
+    ~FileDescriptor()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
 };
 
 // The error names the file and the system's own reason ("Permission denied", "No space left on
@@ -265,15 +270,31 @@ Stream GameFileReadStart(std::string_view gamePath, size_t maxBytes)
         ThrowOpenError(gamePath, errno);
     if (!S_ISREG(st.st_mode))
         ThrowOpenError(gamePath, S_ISDIR(st.st_mode) ? EISDIR : ENOENT);
-    const std::unique_ptr<FILE, FileCloser> f(std::fopen(path->c_str(), "rb"));
-    if (!f)
+    const FileDescriptor file{::open(path->c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.Fd < 0)
         ThrowOpenError(gamePath, errno);
+    // Straight into a buffer of the file's size: a graphics pack runs to tens of megabytes, and
+    // growing a buffer piece by piece copies it several times over and takes twice its pages.
+    struct stat opened {};
     std::vector<uint8_t> bytes;
-    uint8_t buf[65536];
-    size_t n = 0;
-    while (bytes.size() < maxBytes &&
-           (n = std::fread(buf, 1, std::min(sizeof buf, maxBytes - bytes.size()), f.get())) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
+    int error = ::fstat(file.Fd, &opened) == 0 ? 0 : errno;
+    if (error == 0)
+        bytes.resize(size_t(std::min<uint64_t>(uint64_t(opened.st_size), maxBytes)));
+    size_t done = 0;
+    while (error == 0 && done < bytes.size()) {
+        const ssize_t n = ::read(file.Fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        else if (n == 0)
+            break; // the file got shorter since: what is there is the file
+        else
+            done += size_t(n);
+    }
+    if (error != 0)
+        ThrowFileError("Cannot read file", gamePath, error);
+    bytes.resize(done);
     return Stream(std::move(bytes));
 }
 

@@ -37,9 +37,15 @@ public:
     virtual void SetPlayStateHandler(std::function<void(int32_t)> handler) = 0;
     // Draws the current picture into the current GL context's window-sized framebuffer.
     virtual void Render(int32_t width, int32_t height) = 0;
+    // Whether the player's engine runs: not before the first video is asked for.
+    virtual bool Started() const = 0;
 };
 
-// The real player; null when it cannot be created. audioOutput names the audio output to use
-// ("null" for none); empty means the system's sound server or card, falling back to silence when
-// there is no device.
+// Whether the video player's library is there to be loaded; the process is left as it was.
+bool MediaPlayerInstalled();
+// The real player. It loads its library and starts its engine when the first video is asked for
+// (SetUrl), and keeps both for the videos after it; when that fails it says so on the standard
+// error and reports the video stopped, as for a file that cannot be played. audioOutput names the
+// audio output to use ("null" for none); empty means the system's sound server or card, falling
+// back to silence when there is no device.
 std::unique_ptr<TMediaPlayer> MediaPlayerCreate(std::string_view audioOutput = {});

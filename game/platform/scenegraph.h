@@ -70,7 +70,8 @@ int32_t MaterialLibraryIndexOf(const TGLMaterialLibrary& lib, std::string_view n
 TGLLibMaterial* MaterialLibraryFind(TGLMaterialLibrary& lib, std::string_view name);
 const TGLLibMaterial* MaterialLibraryFind(const TGLMaterialLibrary& lib, std::string_view name);
 // Appends a texture material as the library's add-texture-material operation does: linear-mipmap
-// minification, linear magnification, modulate, texture enabled, the picture copied. The reference
+// minification, linear magnification, modulate, texture enabled. The picture is shared, not copied:
+// it must not change while the material shows it (a new picture is a new image). The reference
 // holds until the next material is added.
 TGLLibMaterial& MaterialLibraryAddTextureMaterial(TGLMaterialLibrary& lib, std::string_view name,
                                                   std::shared_ptr<const TImage> image);

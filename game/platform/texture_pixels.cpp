@@ -10,48 +10,51 @@ bool SameColour(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1
 
 } // namespace
 
-std::vector<uint8_t> TextureUploadPixels(const TImage& image, TImageAlpha mode, TTextureFormat format)
+bool TextureUploadable(const TImage& image)
 {
-    const size_t w = size_t(image.Width > 0 ? image.Width : 0);
-    const size_t h = size_t(image.Height > 0 ? image.Height : 0);
-    if (w == 0 || h == 0 || image.Rgba.size() / 4 / w < h)
-        return {};
-    std::vector<uint8_t> out(w * h * 4);
+    return image.Width > 0 && image.Height > 0 && image.Rgba.size() / 4 / size_t(image.Width) >= size_t(image.Height);
+}
+
+bool TextureUploadAsStored(TImageAlpha mode, TTextureFormat format)
+{
+    return format == TTextureFormat::RGB || mode == TImageAlpha::Default;
+}
+
+void TextureUploadRow(const TImage& image, int32_t y, TImageAlpha mode, TTextureFormat format, uint8_t* out)
+{
+    const size_t w = size_t(image.Width);
     const uint8_t* const topLeft = image.Rgba.data();
-    for (size_t y = 0; y < h; ++y) {
-        const uint8_t* src = image.Rgba.data() + y * w * 4;
-        uint8_t* dst = out.data() + (h - 1 - y) * w * 4;
-        for (size_t x = 0; x < w; ++x, src += 4, dst += 4) {
-            uint8_t a = src[3];
-            switch (mode) {
-            case TImageAlpha::Default:
-                break;
-            case TImageAlpha::AlphaFromIntensity:
-            case TImageAlpha::Luminance:
-                a = Mean(src);
-                break;
-            case TImageAlpha::LuminanceSqrt:
-                a = uint8_t(std::lrint(std::sqrt(Mean(src) / 255.0) * 255.0));
-                break;
-            case TImageAlpha::Opaque:
-                a = 255;
-                break;
-            case TImageAlpha::SuperBlackTransparent:
-                a = (src[0] | src[1] | src[2]) == 0 ? 0 : 255;
-                break;
-            case TImageAlpha::TopLeftPointColorTransparent:
-                a = SameColour(src, topLeft) ? 0 : 255;
-                break;
-            case TImageAlpha::HEdgeTransparent:
-                if (x == 0 || x == w - 1)
-                    a = 0;
-                break;
-            }
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-            dst[3] = format == TTextureFormat::RGB ? 255 : a;
+    const uint8_t* src = image.Rgba.data() + size_t(y) * w * 4;
+    uint8_t* dst = out;
+    for (size_t x = 0; x < w; ++x, src += 4, dst += 4) {
+        uint8_t a = src[3];
+        switch (mode) {
+        case TImageAlpha::Default:
+            break;
+        case TImageAlpha::AlphaFromIntensity:
+        case TImageAlpha::Luminance:
+            a = Mean(src);
+            break;
+        case TImageAlpha::LuminanceSqrt:
+            a = uint8_t(std::lrint(std::sqrt(Mean(src) / 255.0) * 255.0));
+            break;
+        case TImageAlpha::Opaque:
+            a = 255;
+            break;
+        case TImageAlpha::SuperBlackTransparent:
+            a = (src[0] | src[1] | src[2]) == 0 ? 0 : 255;
+            break;
+        case TImageAlpha::TopLeftPointColorTransparent:
+            a = SameColour(src, topLeft) ? 0 : 255;
+            break;
+        case TImageAlpha::HEdgeTransparent:
+            if (x == 0 || x == w - 1)
+                a = 0;
+            break;
         }
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+        dst[3] = format == TTextureFormat::RGB ? 255 : a;
     }
-    return out;
 }

@@ -136,6 +136,8 @@ public:
     TImage GrabScreen();
     std::string Log() const;
     const std::filesystem::path& Folder() const { return folder_; }
+    // The game's process id; -1 before it started.
+    pid_t Pid() const { return game_; }
 
 private:
     bool StartGame();

@@ -99,3 +99,22 @@ TEST(GameStart, DataFileMissingOrDamagedAtStartEndsAfterTheBoxWithAFailure)
         EXPECT_NE(log.find("Troubleshooting"), std::string::npos) << log;
     }
 }
+
+// The video player's library is loaded only when a video plays, but its absence is found at the
+// start: a library of that name that cannot be loaded stands in for a system without it.
+TEST(GameStart, WithoutTheVideoPlayerShowsItsMessageAndEnds)
+{
+    E2EFolder folder;
+    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
+    const std::filesystem::path libraries = folder.Path / "no_player";
+    std::filesystem::create_directories(libraries);
+    for (const char* name : {"libmpv.so.2", "libmpv.so"})
+        std::ofstream(libraries / name) << "not a library";
+    E2EOptions options;
+    options.VirtualScreen = false;
+    options.Environment = {"LD_LIBRARY_PATH=" + libraries.string()};
+    E2EGame game(folder.Path, options);
+    ASSERT_TRUE(game.StartWithoutWindow());
+    EXPECT_EQ(game.WaitForExit(), 1);
+    EXPECT_NE(game.Log().find("Windows Media Player 8"), std::string::npos) << game.Log();
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -47,6 +48,17 @@ constexpr double kVideoShare = 0.85;
 
 bool VideoShown(const TImage& screen) { return Look(screen).FieldShare > kVideoShare; }
 
+// Whether the video player's library is mapped into the process.
+bool PlayerLoaded(pid_t pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/libmpv.so") != std::string::npos)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
@@ -59,6 +71,8 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
     ASSERT_EQ(E2EWaitForControl(game), "init.zel");
     const TImage scene = game.GrabScreen();
     ASSERT_FALSE(VideoShown(scene));
+    // The player's library comes with the first video, not before.
+    EXPECT_FALSE(PlayerLoaded(game.Pid()));
 
     // Its frames reach the window: the block shows on the field, and in another place on a later
     // frame as it crosses from left to right.
@@ -76,6 +90,7 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
             return firstX >= 0 && lastX > firstX + 15;
         },
         "the video's frames, the block moving", 20));
+    EXPECT_TRUE(PlayerLoaded(game.Pid()));
     // At its end the scene comes back and takes keys again.
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return !VideoShown(s); }, "the scene after the video", 20));
     EXPECT_EQ(E2EWaitForControl(game), "init.zel");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -79,6 +81,39 @@ TEST(MediaPlayer, SettingTheUrlPlaysTheFileToItsEnd)
     player->Poll();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(player->PlayState(), kPlayStateStopped);
+}
+
+// The library and the engine cost the game tens of megabytes and a few threads: they come only
+// with the first video, and stay for the next. The start-up check leaves the process as it was.
+TEST(MediaPlayer, StartsItsEngineOnlyWhenAVideoIsAskedFor)
+{
+    WorkFolder folder;
+    folder.Write("video/clip.wav", SilentWav(200));
+    // Only in a process of its own (as ctest runs each test) is the library certain to be unloaded.
+    const bool loadedBefore = dlopen("libmpv.so.2", RTLD_LAZY | RTLD_NOLOAD) != nullptr;
+    EXPECT_TRUE(MediaPlayerInstalled());
+    auto player = MediaPlayerCreate("null");
+    player->SetVolume(30);
+    player->Close();
+    player->Stop();
+    player->Render(800, 600);
+    player->SetUrl("..\\video.avi"); // outside the game folder: no engine needed to refuse it
+    player->Poll();
+    EXPECT_EQ(player->PlayState(), kPlayStateStopped);
+    EXPECT_FALSE(player->Started());
+    if (!loadedBefore) {
+        EXPECT_EQ(dlopen("libmpv.so.2", RTLD_LAZY | RTLD_NOLOAD), nullptr);
+    }
+
+    for (int video = 0; video < 2; ++video) {
+        player->Close();
+        player->SetUrl("video\\clip.wav");
+        EXPECT_TRUE(player->Started());
+        EXPECT_EQ(player->Volume(), 30);
+        const std::vector<int32_t> seen = PlayToEnd(*player);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), kPlayStateMediaEnded) << "video " << video;
+    }
 }
 
 TEST(MediaPlayer, MissingOrOutsideFilesStopInsteadOfHanging)

@@ -7,6 +7,7 @@
 
 #include "work_folder.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,10 @@ public:
     void Poll() override {}
     void SetPlayStateHandler(std::function<void(int32_t)>) override {}
     void Render(int32_t, int32_t) override {}
+    bool Started() const override
+    {
+        return std::any_of(Calls.begin(), Calls.end(), [](const std::string& c) { return c.rfind("url ", 0) == 0; });
+    }
 };
 
 // A shell started on the sample game in a working folder of its own, with a fake window and media

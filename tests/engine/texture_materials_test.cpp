@@ -13,7 +13,7 @@ TzelMatLib Pack(int bitmaps, int tgas)
     for (int i = 0; i < bitmaps; ++i) {
         PackAddBitmapEntry(pack);
         pack.BitmapEntries.back() = VkpDefaultSettings("b" + std::to_string(i));
-        pack.BitmapPictures.back() = TImage{1, 1, {1, 2, 3, 4}};
+        pack.BitmapPictures.back() = std::make_shared<const TImage>(TImage{1, 1, {1, 2, 3, 4}});
     }
     for (int i = 0; i < tgas; ++i) {
         PackAddTgaEntry(pack);

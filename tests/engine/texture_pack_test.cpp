@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -96,10 +97,10 @@ TEST(PackLoad, ReadsEntriesPicturesAndFilters)
     EXPECT_EQ(door.ScrollSpeedX, 0);
     EXPECT_EQ(door.FadeSpeedA, 0);
 
-    EXPECT_EQ(pack.BitmapPictures[0].Width, 3);
-    EXPECT_EQ(pack.BitmapPictures[0].Height, 2);
-    EXPECT_EQ(pack.BitmapPictures[0].Rgba, Solid(3, 2, 10, 20, 30).Rgba);
-    EXPECT_EQ(pack.TgaPictures[1].Rgba, Solid(4, 4, 200, 100, 0).Rgba);
+    EXPECT_EQ(pack.BitmapPictures[0]->Width, 3);
+    EXPECT_EQ(pack.BitmapPictures[0]->Height, 2);
+    EXPECT_EQ(pack.BitmapPictures[0]->Rgba, Solid(3, 2, 10, 20, 30).Rgba);
+    EXPECT_EQ(pack.TgaPictures[1]->Rgba, Solid(4, 4, 200, 100, 0).Rgba);
 }
 
 TEST(PackFindEntry, CountsBitmapsFirstAndComparesBytes)
@@ -168,7 +169,7 @@ TEST(PackLoad, RefusedPictureStopsTheLoadAndKeepsEarlierEntries)
     EXPECT_EQ(pack.BitmapEntries[1].Name, "door");
     EXPECT_TRUE(pack.BitmapEntries[2].Name.Empty());
     EXPECT_EQ(pack.BitmapEntries[2].ScaleX, 0);
-    EXPECT_EQ(pack.BitmapPictures[2].Width, 0);
+    EXPECT_EQ(pack.BitmapPictures[2]->Width, 0);
     EXPECT_EQ(pack.BitmapPictures.size(), 3u);
     EXPECT_EQ(pack.TgaCount(), 0);
 
@@ -240,6 +241,29 @@ TEST_F(PackFileTest, LongNameIsKeptCutAndTheFileOpenedByItsFullName)
     EXPECT_EQ(pack.FileName.Str(), name.substr(0, 50));
     EXPECT_EQ(pack.BitmapCount(), 3);
     EXPECT_EQ(pack.TgaCount(), 2);
+}
+
+// Command 49 replaces a loaded pack: each picture's pixels are held once, by the pack and its
+// materials together, and the replaced pack's pictures are let go.
+TEST_F(PackFileTest, ReplaceHoldsEachPictureOnceAndLetsTheOldOnesGo)
+{
+    Write(folder_ / "GFX" / "objects.vkp", VkpWrite(SamplePack()));
+    TzelMatLib pack;
+    TGLMaterialLibrary library;
+    PackReplace(pack, &library, "GFX\\objects.vkp");
+    const std::weak_ptr<const TImage> replaced = pack.TgaPictures[1];
+    PackReplace(pack, &library, "GFX\\objects.vkp");
+    EXPECT_TRUE(replaced.expired());
+
+    ASSERT_EQ(library.Materials.size(), 5u);
+    std::set<const uint8_t*> buffers;
+    for (const TGLLibMaterial& m : library.Materials)
+        buffers.insert(m.Image->Rgba.data());
+    for (const auto* pictures : {&pack.BitmapPictures, &pack.TgaPictures})
+        for (const TPackPicture& p : *pictures)
+            buffers.insert(p->Rgba.data());
+    EXPECT_EQ(buffers.size(), 5u);
+    EXPECT_EQ(library.Materials[4].Image->Rgba, Solid(4, 4, 200, 100, 0).Rgba);
 }
 
 TEST_F(PackFileTest, MissingFileRaisesAndLeavesThePackEmptyWithTheNewName)

@@ -110,6 +110,21 @@ TEST_F(GameFolder, Cp1251NamesMatchTheirUtf8FilesAnyCase)
     EXPECT_EQ(Utf8ToCp1251("ёЁ … \xE2\x98\x83"), "\xB8\xA8 \x85 ?");
 }
 
+// A graphics pack runs to tens of megabytes: it is read into one buffer of its size, not grown
+// piece by piece into one of twice its size.
+TEST_F(GameFolder, ReadHoldsTheFileInABufferOfItsSize)
+{
+    std::string text(3 * 65536 + 7, 'x');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = char('a' + i % 26);
+    Put("big.bin", text);
+    const Stream in = GameFileRead("big.bin");
+    EXPECT_EQ(std::string(in.Bytes().begin(), in.Bytes().end()), text);
+    EXPECT_EQ(in.Bytes().capacity(), text.size());
+    Put("empty.bin", "");
+    EXPECT_EQ(GameFileRead("empty.bin").Size(), 0u);
+}
+
 TEST_F(GameFolder, WriteReplacesTheFileWhole)
 {
     GameFileWrite("save.bin", {1, 2, 3});

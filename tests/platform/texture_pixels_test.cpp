@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-TEST(TextureUploadPixels, ImageAlphaModes)
+TEST(TextureUploadRow, ImageAlphaModes)
 {
-    // One row: the top-left colour, pure black, grey with alpha 10, white.
+    // Two rows; the second: the top-left colour, pure black, grey with alpha 10, white.
     TImage image;
     image.Width = 4;
-    image.Height = 1;
-    image.Rgba = {10, 20, 30, 200, 0, 0, 0, 77, 90, 120, 150, 10, 255, 255, 255, 255};
+    image.Height = 2;
+    image.Rgba = {10, 20, 30, 200, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                  10, 20, 30, 200, 0, 0, 0, 77, 90, 120, 150, 10, 255, 255, 255, 255};
     struct Case {
         TImageAlpha mode;
         uint8_t alpha[4];
@@ -23,30 +24,32 @@ TEST(TextureUploadPixels, ImageAlphaModes)
         {TImageAlpha::HEdgeTransparent, {0, 77, 10, 0}},
     };
     for (const Case& c : cases) {
-        const std::vector<uint8_t> rgba = TextureUploadPixels(image, c.mode, TTextureFormat::RGBA);
-        ASSERT_EQ(rgba.size(), 16u);
+        uint8_t rgba[16] = {};
+        TextureUploadRow(image, 1, c.mode, TTextureFormat::RGBA, rgba);
         for (int x = 0; x < 4; ++x) {
             EXPECT_EQ(rgba[size_t(x) * 4 + 3], c.alpha[x]) << "mode " << int(c.mode) << " pixel " << x;
-            EXPECT_EQ(rgba[size_t(x) * 4], image.Rgba[size_t(x) * 4]); // colour untouched
+            EXPECT_EQ(rgba[size_t(x) * 4], image.Rgba[16 + size_t(x) * 4]); // colour untouched
         }
-        // The RGB format has no alpha channel to keep.
-        EXPECT_EQ(TextureUploadPixels(image, c.mode, TTextureFormat::RGB)[3], 255);
+        // The RGB format has no alpha channel to keep, and so takes a picture as it is stored.
+        TextureUploadRow(image, 1, c.mode, TTextureFormat::RGB, rgba);
+        EXPECT_EQ(rgba[3], 255);
+        EXPECT_TRUE(TextureUploadAsStored(c.mode, TTextureFormat::RGB));
+        EXPECT_EQ(TextureUploadAsStored(c.mode, TTextureFormat::RGBA), c.mode == TImageAlpha::Default);
     }
 }
 
-TEST(TextureUploadPixels, RowsGoBottomUpAndBadPicturesGiveNothing)
+TEST(TextureUploadable, PicturesWithoutTheirPixelsAreNot)
 {
     TImage image;
     image.Width = 1;
     image.Height = 2;
     image.Rgba = {1, 1, 1, 1, 2, 2, 2, 2};
-    const std::vector<uint8_t> rgba = TextureUploadPixels(image, TImageAlpha::Default, TTextureFormat::RGBA);
-    EXPECT_EQ(rgba, (std::vector<uint8_t>{2, 2, 2, 2, 1, 1, 1, 1}));
-
+    EXPECT_TRUE(TextureUploadable(image));
     image.Height = 3; // more rows than pixels
-    EXPECT_TRUE(TextureUploadPixels(image, TImageAlpha::Default, TTextureFormat::RGBA).empty());
+    EXPECT_FALSE(TextureUploadable(image));
     image.Width = -1;
-    EXPECT_TRUE(TextureUploadPixels(image, TImageAlpha::Default, TTextureFormat::RGBA).empty());
+    EXPECT_FALSE(TextureUploadable(image));
+    EXPECT_FALSE(TextureUploadable(TImage{}));
 }
 
 TEST(BmpEncode, PictureWithTooFewPixelsGivesAnEmptyBitmap)

@@ -31,6 +31,8 @@ void SampleAddInventoryLocationPictures(TVkpFile& pack);
 // The start scene's items, areas, key bindings, conversation and the way into the cut scene.
 void SampleAddInventoryScript(SceneFile& scene);
 void WriteSampleLocation(const std::string& folder);
+// The courtyard's pack "GFX\court.vkp", the location pack of both scenes.
+TVkpFile SampleLocationPack();
 void WriteSampleSound(const std::string& folder);
 // The page-slide frame's pictures of the interface pack: bars, main picture, shadows, page edge.
 void SampleAddFramePictures(TVkpFile& pack);

@@ -224,3 +224,5 @@ void WriteSampleLocation(const std::string& folder)
     SampleWriteFile(root / "SCENE" / "court.zel", SampleLocationSceneFile());
     SampleWriteFile(root / "GFX" / "court.vkp", VkpWrite(LocationPack()));
 }
+
+TVkpFile SampleLocationPack() { return LocationPack(); }

@@ -52,27 +52,46 @@ bool TextureCurrent(const TRendererTexture& t, const TGLLibMaterial& m)
            t.ImageAlpha == m.ImageAlpha && t.MinFilter == m.MinFilter && t.MagFilter == m.MagFilter;
 }
 
+// The picture goes up row by row, each to its place counted from the bottom as GL counts rows: no
+// flipped copy of the whole picture is made, and a row is converted only where the image-alpha
+// mode changes it. The mipmaps are made once, from the last row on.
+void UploadPicture(const TImage& image, GLint internal, TImageAlpha mode, TTextureFormat format, bool mipmaps)
+{
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const bool asStored = TextureUploadAsStored(mode, format);
+    std::vector<uint8_t> converted(asStored ? 0 : size_t(image.Width) * 4);
+    for (int32_t y = 0; y < image.Height; ++y) {
+        const uint8_t* row = image.Rgba.data() + size_t(y) * size_t(image.Width) * 4;
+        if (!asStored) {
+            TextureUploadRow(image, y, mode, format, converted.data());
+            row = converted.data();
+        }
+        if (mipmaps && y == image.Height - 1)
+            glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, image.Height - 1 - y, image.Width, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
+    }
+}
+
 void Upload(TRendererTexture& t, const TGLLibMaterial& m)
 {
     if (t.GLName == 0)
         glGenTextures(1, &t.GLName);
     glBindTexture(GL_TEXTURE_2D, t.GLName);
-    const std::vector<uint8_t> pixels = TextureUploadPixels(*m.Image, m.ImageAlpha, m.TextureFormat);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLMinFilter(m.MinFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     m.MagFilter == TMagFilter::Nearest ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, UsesMipmaps(m.MinFilter) ? GL_TRUE : GL_FALSE);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLint internal = m.TextureFormat == TTextureFormat::RGBA ? GL_RGBA8 : GL_RGB8;
-    if (pixels.empty()) {
+    if (!TextureUploadable(*m.Image)) {
         // A picture without pixels draws as the material's colour alone.
         const uint8_t white[4] = {255, 255, 255, 255};
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, UsesMipmaps(m.MinFilter) ? GL_TRUE : GL_FALSE);
         glTexImage2D(GL_TEXTURE_2D, 0, internal, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, internal, m.Image->Width, m.Image->Height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixels.data());
+        UploadPicture(*m.Image, internal, m.ImageAlpha, m.TextureFormat, UsesMipmaps(m.MinFilter));
     }
     t.Image = m.Image;
     t.Revision = m.Revision;

@@ -1,13 +1,21 @@
 // The media player on libmpv. Video is drawn through mpv's render API into the game's own GL
 // context, so no second window ever appears; mpv's own configuration and key bindings are off so a
 // user's settings cannot change how the game behaves.
+//
+// The library is not linked: with the video decoders it brings it adds tens of megabytes and a few
+// threads to a game that mostly plays no video. It is loaded, and the player's engine started,
+// when the first video is asked for; both then stay for the videos after it.
 #include "game/platform/files.h"
 #include "game/platform/media_player.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,32 +23,89 @@
 
 namespace {
 
+// The library names tried in turn: the run-time one, then the development link to it.
+constexpr const char* kMpvLibraries[] = {"libmpv.so.2", "libmpv.so"};
+
+// The functions of the library the player calls, looked up by name.
+struct TMpvApi {
+    decltype(&mpv_create) Create = nullptr;
+    decltype(&mpv_initialize) Initialize = nullptr;
+    decltype(&mpv_terminate_destroy) TerminateDestroy = nullptr;
+    decltype(&mpv_set_option_string) SetOptionString = nullptr;
+    decltype(&mpv_set_property) SetProperty = nullptr;
+    decltype(&mpv_command) Command = nullptr;
+    decltype(&mpv_wait_event) WaitEvent = nullptr;
+    decltype(&mpv_render_context_create) RenderContextCreate = nullptr;
+    decltype(&mpv_render_context_render) RenderContextRender = nullptr;
+    decltype(&mpv_render_context_free) RenderContextFree = nullptr;
+};
+
+template <class Function>
+bool MpvLookUp(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Loads the library and looks up every function; false, with the loader's reason in why, when the
+// library or one of them is missing. The library stays in the process once loaded (a player that
+// ends may leave threads of the library behind, which still run its code).
+bool MpvApiLoad(TMpvApi& api, std::string& why, int flags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)
+{
+    void* library = nullptr;
+    for (const char* name : kMpvLibraries)
+        if ((library = dlopen(name, flags)) != nullptr)
+            break;
+    if (library == nullptr) {
+        const char* error = dlerror();
+        why = error != nullptr ? error : "libmpv not found";
+        return false;
+    }
+    const bool found = MpvLookUp(library, "mpv_create", api.Create) &&
+                       MpvLookUp(library, "mpv_initialize", api.Initialize) &&
+                       MpvLookUp(library, "mpv_terminate_destroy", api.TerminateDestroy) &&
+                       MpvLookUp(library, "mpv_set_option_string", api.SetOptionString) &&
+                       MpvLookUp(library, "mpv_set_property", api.SetProperty) &&
+                       MpvLookUp(library, "mpv_command", api.Command) &&
+                       MpvLookUp(library, "mpv_wait_event", api.WaitEvent) &&
+                       MpvLookUp(library, "mpv_render_context_create", api.RenderContextCreate) &&
+                       MpvLookUp(library, "mpv_render_context_render", api.RenderContextRender) &&
+                       MpvLookUp(library, "mpv_render_context_free", api.RenderContextFree);
+    if (!found) {
+        why = "libmpv lacks a function the player needs";
+        return false;
+    }
+    return true;
+}
+
 void* GetProcAddress(void*, const char* name) { return SDL_GL_GetProcAddress(name); }
 
 class MpvPlayer : public TMediaPlayer {
 public:
-    explicit MpvPlayer(mpv_handle* mpv) : mpv_(mpv) {}
+    explicit MpvPlayer(std::string audioOutput) : audioOutput_(std::move(audioOutput)) {}
     ~MpvPlayer() override
     {
         if (render_ != nullptr)
-            mpv_render_context_free(render_);
-        mpv_terminate_destroy(mpv_);
+            api_.RenderContextFree(render_);
+        if (mpv_ != nullptr)
+            api_.TerminateDestroy(mpv_);
     }
 
     void SetUrl(std::string_view url) override
     {
-        EnsureRenderContext();
         current_ = -1;
         const std::optional<std::string> path = GameResolvePath(url);
-        if (!path || path->empty()) {
-            // Nothing to open: report a stop, which ends the video at the next watch.
+        // Nothing to open, or no engine to play it: report a stop, which ends the video at the
+        // next watch.
+        if (!path || path->empty() || !Start()) {
             SetState(kPlayStateStopped);
             return;
         }
+        EnsureRenderContext();
         SetState(kPlayStateTransitioning);
         awaitingStart_ = true;
         const char* cmd[] = {"loadfile", path->c_str(), "replace", nullptr};
-        if (mpv_command(mpv_, cmd) < 0) {
+        if (api_.Command(mpv_, cmd) < 0) {
             awaitingStart_ = false;
             SetState(kPlayStateStopped);
         }
@@ -60,13 +125,10 @@ public:
 
     int32_t PlayState() const override { return state_; }
 
-    // mpv's volume scale is cubic in amplitude; the game's 0 to 100 is meant as a linear share of
-    // full loudness, so 50 gives half the amplitude.
     void SetVolume(int32_t volume) override
     {
         volume_ = volume < 0 ? 0 : volume > 100 ? 100 : volume;
-        double mpvVolume = 100.0 * std::cbrt(volume_ / 100.0);
-        mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &mpvVolume);
+        ApplyVolume();
     }
 
     int32_t Volume() const override { return volume_; }
@@ -74,8 +136,8 @@ public:
     void Poll() override
     {
         Report();
-        for (;;) {
-            const mpv_event* event = mpv_wait_event(mpv_, 0);
+        while (mpv_ != nullptr) {
+            const mpv_event* event = api_.WaitEvent(mpv_, 0);
             if (event->event_id == MPV_EVENT_NONE)
                 break;
             HandleEvent(*event);
@@ -97,14 +159,70 @@ public:
             {MPV_RENDER_PARAM_FLIP_Y, &flipY},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        mpv_render_context_render(render_, params);
+        api_.RenderContextRender(render_, params);
     }
 
+    bool Started() const override { return mpv_ != nullptr; }
+
 private:
+    // Loads the library and starts the engine, once; a failure is told and tried again at the next
+    // video, so that a video that cannot be played is skipped as a missing file is.
+    bool Start()
+    {
+        if (mpv_ != nullptr)
+            return true;
+        std::string why;
+        if (!MpvApiLoad(api_, why)) {
+            std::fprintf(stderr, "video: no video player (%s); the video is skipped\n", why.c_str());
+            return false;
+        }
+        mpv_handle* mpv = api_.Create();
+        if (mpv == nullptr) {
+            std::fprintf(stderr, "video: the video player could not be created; the video is skipped\n");
+            return false;
+        }
+        const std::pair<const char*, const char*> options[] = {
+            {"config", "no"},
+            {"idle", "yes"},
+            {"vo", "libmpv"},
+            {"terminal", "no"},
+            {"input-default-bindings", "no"},
+            {"input-vo-keyboard", "no"},
+            {"osc", "no"},
+            {"keep-open", "no"},
+            {"audio-display", "no"},
+            // Without a sound device the video plays silently instead of failing.
+            {"audio-fallback-to-null", "yes"},
+        };
+        for (const auto& [name, value] : options)
+            api_.SetOptionString(mpv, name, value);
+        // The system's sound servers or its sound card, else silence; never outputs that open
+        // windows or libraries of their own.
+        api_.SetOptionString(mpv, "ao", audioOutput_.empty() ? "pipewire,pulse,alsa,null" : audioOutput_.c_str());
+        if (api_.Initialize(mpv) < 0) {
+            api_.TerminateDestroy(mpv);
+            std::fprintf(stderr, "video: the video player could not be started; the video is skipped\n");
+            return false;
+        }
+        mpv_ = mpv;
+        ApplyVolume();
+        return true;
+    }
+
+    // mpv's volume scale is cubic in amplitude; the game's 0 to 100 is meant as a linear share of
+    // full loudness, so 50 gives half the amplitude.
+    void ApplyVolume()
+    {
+        if (mpv_ == nullptr)
+            return;
+        double mpvVolume = 100.0 * std::cbrt(volume_ / 100.0);
+        api_.SetProperty(mpv_, "volume", MPV_FORMAT_DOUBLE, &mpvVolume);
+    }
+
     void EnsureRenderContext()
     {
         // Without SDL's video the context query itself fails and leaves an error record behind.
-        if (render_ != nullptr || renderFailed_ || SDL_WasInit(SDL_INIT_VIDEO) == 0 ||
+        if (mpv_ == nullptr || render_ != nullptr || renderFailed_ || SDL_WasInit(SDL_INIT_VIDEO) == 0 ||
             SDL_GL_GetCurrentContext() == nullptr)
             return;
         mpv_opengl_init_params gl{GetProcAddress, nullptr};
@@ -114,7 +232,7 @@ private:
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        if (mpv_render_context_create(&render_, mpv_, params) < 0) {
+        if (api_.RenderContextCreate(&render_, mpv_, params) < 0) {
             render_ = nullptr;
             renderFailed_ = true;
             std::fprintf(stderr, "video: no picture, mpv could not draw into the game's OpenGL context\n");
@@ -146,8 +264,10 @@ private:
     {
         awaitingStart_ = false;
         current_ = -1;
+        if (mpv_ == nullptr)
+            return;
         const char* cmd[] = {"stop", nullptr};
-        mpv_command(mpv_, cmd);
+        api_.Command(mpv_, cmd);
     }
 
     // Only the events of the file opened last count: the end of a file that was stopped or
@@ -179,7 +299,9 @@ private:
         }
     }
 
-    mpv_handle* mpv_;
+    const std::string audioOutput_;
+    TMpvApi api_;
+    mpv_handle* mpv_ = nullptr;
     mpv_render_context* render_ = nullptr;
     bool renderFailed_ = false;
     bool awaitingStart_ = false;
@@ -192,33 +314,30 @@ private:
 
 } // namespace
 
+bool MediaPlayerInstalled()
+{
+    // Loading the library to see that it is there would leave much of it behind, since several of
+    // the libraries it brings cannot be unloaded again: a child process of its own loads it instead
+    // and goes with everything it loaded. The game calls this first thing, with one thread.
+    const pid_t child = fork();
+    if (child < 0) {
+        TMpvApi api;
+        std::string why;
+        return MpvApiLoad(api, why, RTLD_LAZY | RTLD_LOCAL);
+    }
+    if (child == 0) {
+        TMpvApi api;
+        std::string why;
+        _exit(MpvApiLoad(api, why, RTLD_LAZY | RTLD_LOCAL) ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::unique_ptr<TMediaPlayer> MediaPlayerCreate(std::string_view audioOutput)
 {
-    mpv_handle* mpv = mpv_create();
-    if (mpv == nullptr)
-        return nullptr;
-    const std::string ao(audioOutput);
-    const std::pair<const char*, const char*> options[] = {
-        {"config", "no"},
-        {"idle", "yes"},
-        {"vo", "libmpv"},
-        {"terminal", "no"},
-        {"input-default-bindings", "no"},
-        {"input-vo-keyboard", "no"},
-        {"osc", "no"},
-        {"keep-open", "no"},
-        {"audio-display", "no"},
-        // Without a sound device the video plays silently instead of failing.
-        {"audio-fallback-to-null", "yes"},
-    };
-    for (const auto& [name, value] : options)
-        mpv_set_option_string(mpv, name, value);
-    // The system's sound servers or its sound card, else silence; never outputs that open windows
-    // or libraries of their own.
-    mpv_set_option_string(mpv, "ao", ao.empty() ? "pipewire,pulse,alsa,null" : ao.c_str());
-    if (mpv_initialize(mpv) < 0) {
-        mpv_terminate_destroy(mpv);
-        return nullptr;
-    }
-    return std::make_unique<MpvPlayer>(mpv);
+    return std::make_unique<MpvPlayer>(std::string(audioOutput));
 }
