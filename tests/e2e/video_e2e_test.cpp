@@ -52,11 +52,8 @@ bool VideoShown(const TImage& screen) { return Look(screen).FieldShare > kVideoS
 TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
     const TImage scene = game.GrabScreen();
     ASSERT_FALSE(VideoShown(scene));
 
