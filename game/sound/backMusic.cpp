@@ -107,12 +107,17 @@ void WavePlaylistLoad(TBackMusic& playlist, int32_t n)
     TSoundLibrary& library = list.Library ? *list.Library : SoundLibrarySilent();
     for (int32_t i = 0; i < n; ++i) {
         const std::string path = WavePlaylistTrackPath(i);
-        const int32_t length =
-            GameFileReadWith("wave file", path, [](Stream& in) { return WavePlaylistReadLength(in); });
         TWaveItem item;
-        item.Sample = library.SampleLoadFile(path);
+        // Music that cannot be read stays silent and the game goes on: the track keeps its place
+        // with no sound and no length, so the timer still waits its 10 s gap after it.
+        try {
+            playlist.TrackLengths[size_t(i)] =
+                GameFileReadWith("wave file", path, [](Stream& in) { return WavePlaylistReadLength(in); });
+            item.Sample = library.SampleLoadFile(path);
+        } catch (const FileOpenError&) {
+        } catch (const ReadError&) {
+        }
         list.Items.push_back(item);
-        playlist.TrackLengths[size_t(i)] = length;
     }
 }
 

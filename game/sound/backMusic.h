@@ -49,8 +49,8 @@ int32_t WavePlaylistCount(const TBackMusic& playlist);
 // Stops every track and lets the list go empty.
 void WaveListClear(TWaveList& list);
 
-// Loads tracks 0 to n - 1 and leaves the playlist off. A missing track file raises FileOpenError,
-// a damaged one ReadError; the tracks before it stay loaded.
+// Loads tracks 0 to n - 1 and leaves the playlist off. A track file that is missing or damaged
+// raises nothing: it takes its place in the list silent, with the length 0.
 void WavePlaylistLoad(TBackMusic& playlist, int32_t n);
 // Starts track `track` alone, once, at the playlist's volume; only while the playlist is on and the
 // current track is one of the loaded ones.

@@ -270,7 +270,8 @@ TImage E2EReadBmp32(std::vector<uint8_t> bytes)
     return image;
 }
 
-E2EGame::E2EGame(fs::path folder, E2EOptions options) : folder_(std::move(folder)), options_(std::move(options))
+E2EGame::E2EGame(E2EOptions options)
+    : ownFolder_(std::make_unique<E2EFolder>()), folder_(ownFolder_->Path), options_(std::move(options))
 {
     if (options_.Program.empty())
         options_.Program = E2EBinaryFolder() / "game";
@@ -617,4 +618,29 @@ std::string E2EWaitForControl(E2EGame& game)
     while (scene.empty() && Clock::now() < end)
         scene = E2EQuickSaveScene(game);
     return scene;
+}
+
+bool E2EStartSampleGame(E2EGame& game, E2EReady ready)
+{
+    if (!E2EWriteSampleGame(game.Folder())) {
+        ADD_FAILURE() << "the sample game could not be written into " << game.Folder();
+        return false;
+    }
+    if (!game.Start())
+        return false;
+    switch (ready) {
+    case E2EReady::Window:
+        return true;
+    case E2EReady::Picture:
+        return game.WaitForPicture();
+    case E2EReady::Control: {
+        const std::string scene = E2EWaitForControl(game);
+        if (scene == "init.zel")
+            return true;
+        ADD_FAILURE() << (scene.empty() ? std::string("the player never got control")
+                                        : "the player got control in \"" + scene + "\", not in the start scene");
+        return false;
+    }
+    }
+    return false;
 }

@@ -3,10 +3,8 @@
 // written, text logged, process gone) with generous limits, so that a slow machine is slow but does
 // not fail. When the test has failed, the harness prints the game's log and what the screen showed.
 //
-//   E2EFolder folder;                          // a fresh folder, gone after the test
-//   ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-//   E2EGame game(folder.Path);
-//   ASSERT_TRUE(game.Start());                 // X server, game, window mapped
+//   E2EGame game;                              // in a fresh folder of its own
+//   ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Picture)); // the sample, X server, game, faded in
 //   game.Click(400, 300);
 //   ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
 //   EXPECT_EQ(game.Close(), 0);                // Alt+F4, then the exit code
@@ -22,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,7 +78,8 @@ struct E2EOptions {
 
 class E2EGame {
 public:
-    explicit E2EGame(std::filesystem::path folder, E2EOptions options = {});
+    // The game of a fresh folder of its own (an E2EFolder), which is removed after the game ended.
+    explicit E2EGame(E2EOptions options = {});
     // When the test has failed: prints the game's log, its state and a capture of the screen. Then
     // ends the game and the X server.
     ~E2EGame();
@@ -145,6 +145,7 @@ private:
     void Report();
     void Stop();
 
+    std::unique_ptr<E2EFolder> ownFolder_;
     std::filesystem::path folder_;
     E2EOptions options_;
     std::string display_;
@@ -153,6 +154,15 @@ private:
     std::optional<int> exitCode_;
     int termSignal_ = 0;
 };
+
+// How far E2EStartSampleGame waits: until the window is mapped, until the first scene's picture
+// stands (E2EGame::WaitForPicture), or until the player has control of the start scene.
+enum class E2EReady { Window, Picture, Control };
+
+// The start of most tests: writes the sample game into the game's folder, starts the game and
+// waits as far as asked. False, with the reason added to the test's failure messages, when any of
+// it did not happen.
+bool E2EStartSampleGame(E2EGame& game, E2EReady ready);
 
 // Presses F2 with the mouse at (700, 100) and gives back the scene that the fresh quick save names:
 // empty when none was written within half a second (no player control, or a fade running), so a

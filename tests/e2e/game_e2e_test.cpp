@@ -32,11 +32,8 @@ bool SameColours(const TImage& picture, const TImage& screen)
 TEST(GameE2E, ScreenshotOfTheSampleGameIsTheScreenPixelForPixel)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitForPicture());
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Picture));
     ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
 
     constexpr int kShots = 3;
@@ -46,7 +43,7 @@ TEST(GameE2E, ScreenshotOfTheSampleGameIsTheScreenPixelForPixel)
         const TImage before = game.GrabScreen();
         ASSERT_TRUE(game.Screenshot(name));
         const TImage after = game.GrabScreen();
-        const TImage shot = E2EReadBmp32(E2EReadBytes(folder.Path / name));
+        const TImage shot = E2EReadBmp32(E2EReadBytes(game.Folder() / name));
         ASSERT_EQ(shot.Width, 800);
         ASSERT_EQ(shot.Height, 600);
         EXPECT_FALSE(E2EAllBlack(shot)) << name << " grabbed before " << E2EAllBlack(before) << " after " << E2EAllBlack(after);
@@ -54,7 +51,7 @@ TEST(GameE2E, ScreenshotOfTheSampleGameIsTheScreenPixelForPixel)
     }
     EXPECT_TRUE(matched);
     EXPECT_EQ(game.Close(), 0);
-    EXPECT_FALSE(fs::exists(folder.Path / ("screen_000" + std::to_string(kShots + 1) + ".bmp")));
+    EXPECT_FALSE(fs::exists(game.Folder() / ("screen_000" + std::to_string(kShots + 1) + ".bmp")));
 }
 
 // A screenshot that cannot be written shows its error and the game goes on: once the obstacle is
@@ -62,15 +59,13 @@ TEST(GameE2E, ScreenshotOfTheSampleGameIsTheScreenPixelForPixel)
 TEST(GameE2E, AFailedScreenshotDoesNotStopTheGame)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    fs::create_directories(folder.Path / "screen_0000.bmp.tmp");
-
-    E2EGame game(folder.Path);
+    E2EGame game;
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    fs::create_directories(game.Folder() / "screen_0000.bmp.tmp");
     ASSERT_TRUE(game.Start());
     game.Key("Print");
     ASSERT_TRUE(game.WaitForLog("Cannot create file \"screen_0000.bmp\". Is a directory"));
-    fs::remove(folder.Path / "screen_0000.bmp.tmp");
+    fs::remove(game.Folder() / "screen_0000.bmp.tmp");
     ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
     EXPECT_EQ(game.Close(), 0);
 }
@@ -81,11 +76,8 @@ TEST(GameE2E, AFailedScreenshotDoesNotStopTheGame)
 TEST(GameE2E, SampleGameSmokeRun)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitForPicture());
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Picture));
     game.Key("space"); // unbound: the intro runs on
     for (const auto& [x, y] : {std::pair{400, 500}, {600, 450}, {760, 580}})
         game.Click(x, y);

@@ -32,12 +32,11 @@ TEST(GameStart, WithoutADisplayShowsTheOpenGLMessageAndEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        E2EFolder folder;
-        ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
         E2EOptions options;
         options.VirtualScreen = false;
         options.Environment = c.environment;
-        E2EGame game(folder.Path, options);
+        E2EGame game(options);
+        ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
         ASSERT_TRUE(game.StartWithoutWindow());
         EXPECT_EQ(game.WaitForExit(), 1);
         // Each line once, the box's text under its caption alone.
@@ -52,11 +51,10 @@ TEST(GameStart, WithoutADisplayShowsTheOpenGLMessageAndEnds)
 TEST(GameStart, WithoutAGraphicsDriverShowsTheOpenGLMessageAndEnds)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
     E2EOptions options;
     options.Environment = {"LIBGL_DRIVERS_PATH=/nonexistent"};
-    E2EGame game(folder.Path, options);
+    E2EGame game(options);
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
     ASSERT_TRUE(game.StartWithoutWindow());
     EXPECT_EQ(game.WaitForExit(), 1);
     const std::string log = game.Log();
@@ -81,21 +79,20 @@ TEST(GameStart, DataFileMissingOrDamagedAtStartEndsAfterTheBoxWithAFailure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        E2EFolder folder;
-        ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-        const std::filesystem::path file = folder.Path / c.file;
+        E2EGame game;
+        ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+        const std::filesystem::path file = game.Folder() / c.file;
         if (c.damaged)
             std::filesystem::resize_file(file, 7);
         else
             std::filesystem::remove(file);
-        E2EGame game(folder.Path);
         ASSERT_TRUE(game.StartWithoutWindow());
         EXPECT_EQ(game.WaitForExit(), 1);
         const std::string log = game.Log();
         EXPECT_NE(log.find("\"" + std::string(c.file) + "\""), std::string::npos) << log;
         EXPECT_NE(log.find(c.damaged ? "\" is damaged: " : "No such file or directory"), std::string::npos) << log;
         // Only a missing file may be a start from the wrong place.
-        EXPECT_EQ(log.find("working folder \"" + folder.Path.string() + "\"") != std::string::npos, !c.damaged) << log;
+        EXPECT_EQ(log.find("working folder \"" + game.Folder().string() + "\"") != std::string::npos, !c.damaged) << log;
         EXPECT_NE(log.find("Troubleshooting"), std::string::npos) << log;
     }
 }

@@ -30,13 +30,9 @@ bool MenuOver(const TImage& screen, const TImage& scene) { return E2EDifferentPi
 TEST(GameE2E, MenuSavesLoadsAndQuits)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-
+    E2EGame game;
     // A fresh quick save says the intro has handed control back: Esc opens the menu from then on.
-    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
 
     game.MoveMouse(kAway[0], kAway[1]);
     const TImage before = game.GrabScreen();
@@ -50,7 +46,7 @@ TEST(GameE2E, MenuSavesLoadsAndQuits)
     ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, mainPage) > 1000; },
                                    "the save page"));
     game.Click(kSlot1[0], kSlot1[1]);
-    const fs::path slot = folder.Path / "save" / "slot01.save";
+    const fs::path slot = game.Folder() / "save" / "slot01.save";
     ASSERT_TRUE(game.WaitForScreen([&](const TImage&) { return fs::file_size(slot) > 450; },
                                    "slot 1 written by the save page"));
     // Saving closes the menu.

@@ -56,12 +56,10 @@ TEST(GameE2E, DataFileMadeBadDuringPlayShowsTheBoxAndEndsWithAFailure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        E2EFolder folder;
-        ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-        E2EGame game(folder.Path);
-        ASSERT_TRUE(game.Start());
+        E2EGame game;
+        ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Window));
         ASSERT_FALSE(E2EWaitForControl(game).empty());
-        Spoil(folder.Path / c.file, c.damage);
+        Spoil(game.Folder() / c.file, c.damage);
         // The player meets the file; a click or key the scene was not ready for is made again.
         for (int attempt = 0; attempt < 10 && game.Running(); ++attempt) {
             c.meet(game);
@@ -72,7 +70,7 @@ TEST(GameE2E, DataFileMadeBadDuringPlayShowsTheBoxAndEndsWithAFailure)
         const std::string log = game.Log();
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
         // Only a missing file may come from a start in the wrong place.
-        EXPECT_EQ(log.find("working folder \"" + folder.Path.string() + "\"") != std::string::npos,
+        EXPECT_EQ(log.find("working folder \"" + game.Folder().string() + "\"") != std::string::npos,
                   c.damage == Damage::Removed)
             << log;
     }

@@ -19,7 +19,7 @@ namespace {
 // the last quick save names, the courtyard once the player has control there.
 std::string StartInTheCourtyard(E2EGame& game)
 {
-    if (!E2EWriteSampleGame(game.Folder()) || !game.Start())
+    if (!E2EStartSampleGame(game, E2EReady::Window))
         return {};
     std::string scene;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
@@ -55,8 +55,7 @@ bool OpenTheChest(E2EGame& game, const TImage& shown)
 TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    E2EGame game(folder.Path);
+    E2EGame game;
     ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
     const TImage saved = ScreenshotOf(game, "screen_0000.bmp");
     ASSERT_EQ(saved.Width, 800);
@@ -77,8 +76,7 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
 TEST(GameE2E, ADamagedQuickSaveIsRefusedAndTheGameStaysAsItWas)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    E2EGame game(folder.Path);
+    E2EGame game;
     ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
     // The player opens the chest, which the courtyard's start function would show closed.
     ASSERT_TRUE(OpenTheChest(game, ScreenshotOf(game, "screen_0000.bmp")));
@@ -86,7 +84,7 @@ TEST(GameE2E, ADamagedQuickSaveIsRefusedAndTheGameStaysAsItWas)
     const TImage before = ScreenshotOf(game, "screen_0001.bmp");
     ASSERT_EQ(before.Width, 800);
 
-    const std::filesystem::path quick = folder.Path / "save" / "quick.save";
+    const std::filesystem::path quick = game.Folder() / "save" / "quick.save";
     std::filesystem::resize_file(quick, 1000);
     game.Key("F3");
     EXPECT_TRUE(game.WaitForLog("Cannot load the saved game"));

@@ -70,18 +70,15 @@ bool RepeatUntil(E2EGame& game, const std::function<void()>& action, const std::
 TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitForPicture());
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Picture));
 
     // The note on the wall opens its close-up view; a screenshot shows the note as the screen does.
     const auto noteShown = [](const TImage& s) { return Count(s, kNote) > 100000; };
     ASSERT_TRUE(RepeatUntil(game, [&] { game.Click(300, 220); }, noteShown)) << "the close-up view never opened";
     const TImage view = game.GrabScreen();
     ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
-    const TImage viewShot = E2EReadBmp32(E2EReadBytes(folder.Path / "screen_0000.bmp"));
+    const TImage viewShot = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0000.bmp"));
     ASSERT_EQ(viewShot.Width, 800);
     ASSERT_EQ(viewShot.Height, 600);
     EXPECT_TRUE(SameRows(viewShot, view, 130, 470));
@@ -99,7 +96,7 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
                                    "the first sketch in the frame", 10));
     const TImage before = game.GrabScreen();
     ASSERT_TRUE(game.Screenshot("screen_0001.bmp"));
-    const TImage shot = E2EReadBmp32(E2EReadBytes(folder.Path / "screen_0001.bmp"));
+    const TImage shot = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0001.bmp"));
     ASSERT_EQ(shot.Width, 800);
     ASSERT_EQ(shot.Height, 600);
     EXPECT_TRUE(SameBottomBar(shot, before));
@@ -117,7 +114,7 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
         "the second sketch standing still", 15));
     ASSERT_TRUE(game.Screenshot("screen_0002.bmp"));
     const TImage after = game.GrabScreen();
-    const TImage second = E2EReadBmp32(E2EReadBytes(folder.Path / "screen_0002.bmp"));
+    const TImage second = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0002.bmp"));
     EXPECT_TRUE(SameRows(second, still, 0, 600) || SameRows(second, after, 0, 600));
     EXPECT_TRUE(SameBottomBar(second, shot));
     EXPECT_GT(Count(second, kSketchBlue), 500);
@@ -126,7 +123,7 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return !FrameShown(s) && Count(s, kChest) > 1000; },
                                    "the courtyard after the sequence", 30));
     ASSERT_TRUE(game.Screenshot("screen_0003.bmp"));
-    const TImage courtyard = E2EReadBmp32(E2EReadBytes(folder.Path / "screen_0003.bmp"));
+    const TImage courtyard = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0003.bmp"));
     EXPECT_GT(Count(courtyard, kChest), 1000);
     EXPECT_EQ(Count(courtyard, kSketchRed) + Count(courtyard, kSketchBlue), 0);
     EXPECT_EQ(game.Close(), 0);

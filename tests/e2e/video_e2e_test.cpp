@@ -64,11 +64,8 @@ bool PlayerLoaded(pid_t pid)
 TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
     const TImage scene = game.GrabScreen();
     ASSERT_FALSE(VideoShown(scene));
     // The player's library comes with the first video, not before.

@@ -128,14 +128,11 @@ std::optional<TViewport> PictureOnScreen(E2EGame& game)
 TEST(GameE2E, LargerWindowShowsThePictureScaledAndCentredAndClicksLandWhereShown)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
     E2EOptions options;
     options.ScreenWidth = kWindowWidth;
     options.ScreenHeight = kWindowHeight;
-    E2EGame game(folder.Path, options);
-    ASSERT_TRUE(game.Start());
-    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    E2EGame game(options);
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
 
     game.ResizeWindow(kWindowWidth, kWindowHeight);
     game.MoveMouse(kWindowWidth - 1, 0); // on the bar, out of the picture's way
@@ -168,14 +165,11 @@ TEST(GameE2E, WithoutAWindowManagerTheGameDrawsForTheWindowItHasOnAnyScreen)
     // The full-screen switch finds the screen's own mode; no window manager gives the window its size.
     for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1920, 1080}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        E2EFolder folder;
-        ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
         E2EOptions options;
         options.ScreenWidth = width;
         options.ScreenHeight = height;
-        E2EGame game(folder.Path, options);
-        ASSERT_TRUE(game.Start());
-        ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+        E2EGame game(options);
+        ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
         const std::optional<TViewport> shown = PictureOnScreen(game);
         ASSERT_TRUE(shown.has_value());
         // The whole picture, top bar and all, where the window is.
@@ -190,11 +184,8 @@ TEST(GameE2E, WithoutAWindowManagerTheGameDrawsForTheWindowItHasOnAnyScreen)
 TEST(GameE2E, ScreenshotFromASmallerWindowKeepsEveryPixelOfThePicture)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
     // The mouse on the picture's centre, in the full window and then in the smaller one, so that
     // the cursor stands at one place in both shots.
     game.MoveMouse(400, 300);
@@ -219,11 +210,8 @@ TEST(GameE2E, ScreenshotFromASmallerWindowKeepsEveryPixelOfThePicture)
 TEST(GameE2E, LosingTheXServerEndsTheGameWithAMessageAndAFailure)
 {
     E2E_REQUIRE_TOOLS();
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    E2EGame game(folder.Path);
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitForPicture());
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Picture));
     game.StopServer();
     EXPECT_EQ(game.WaitForExit(), 1);
     EXPECT_NE(game.Log().find("the connection to the X server was lost"), std::string::npos) << game.Log();

@@ -175,8 +175,12 @@ TEST_F(OverlayCommands, PlaylistLoadsSevenTracksStartsOnAndStops)
     Run(36, {});
     EXPECT_TRUE(s.BackMusic.PlaylistOn);
 
+    // A missing track only stays silent.
     std::filesystem::remove(Folder.Path / "zelSound/music/_back_07.wav");
-    EXPECT_THROW(Run(35, {}), FileOpenError);
+    Run(35, {});
+    EXPECT_EQ(list.Count(), 7);
+    EXPECT_EQ(s.BackMusic.TrackLengths[6], 0);
+    EXPECT_TRUE(s.BackMusic.PlaylistOn);
 }
 
 TEST_F(OverlayCommands, ScreenButtonsAndTheSlotFunction)

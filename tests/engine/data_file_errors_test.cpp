@@ -4,7 +4,6 @@
 #include "game/engine/texture.h"
 #include "game/engine/zelScene/files.h"
 #include "game/engine/zelScene/record.h"
-#include "game/sound/backMusic.h"
 #include "game/sound/zelSound.h"
 #include "game/platform/files.h"
 
@@ -18,7 +17,6 @@ TEST(DataFileErrors, NameTheDamagedFile)
 {
     WorkFolder folder;
     folder.WriteStartFiles();
-    folder.Write("zelSound/music/_back_01.wav", std::string("RIFF\x04\0\0\0WAVEfmt \x10\0\0\0\x01", 21));
     // Cut in the middle: each still starts as its kind of file.
     for (const char* name : {"SCENE/init.zel", "system.vkp", "SFX/start.bnk"}) {
         const auto path = folder.Path / name;
@@ -29,9 +27,6 @@ TEST(DataFileErrors, NameTheDamagedFile)
     TzelScene scene;
     TzelMatLib pack;
     TzelSound sound;
-    TWaveList waves;
-    TBackMusic music;
-    music.WaveList = &waves;
     struct Case {
         std::function<void()> load;
         const char* message;
@@ -39,7 +34,6 @@ TEST(DataFileErrors, NameTheDamagedFile)
         {[&] { SceneOpenFile(scene, "init.zel"); }, "scene \"SCENE/init.zel\" is damaged: "},
         {[&] { PackLoadFromFile(pack, "system.vkp"); }, "graphics pack \"system.vkp\" is damaged: "},
         {[&] { SoundLoadBank(sound, "SFX\\start.bnk"); }, "sound bank \"SFX/start.bnk\" is damaged: "},
-        {[&] { WavePlaylistLoad(music, 1); }, "wave file \"zelSound/music/_back_01.wav\" is damaged: "},
     };
     for (const Case& c : cases) {
         try {

@@ -302,6 +302,47 @@ TEST(Shell, ErrorEscapingATickShowsTheBoxAndEndsTheGameWithAFailure)
     }
 }
 
+// Music is not among those files: playlist tracks made missing, empty, cut or garbled during play
+// and loaded again by a script keep the game going, and the music timer steps past the silent
+// tracks with its 10 s gap, never faster.
+TEST(Shell, BadPlaylistTracksLoadedInPlayKeepTheGame)
+{
+    ShellFixture f;
+    f.S().FadeTime = -1;
+    const std::filesystem::path music = f.Folder.Path / "zelSound" / "music";
+    std::filesystem::remove(music / "_back_01.wav");
+    std::filesystem::resize_file(music / "_back_02.wav", 0);
+    std::filesystem::resize_file(music / "_back_03.wav", std::filesystem::file_size(music / "_back_03.wav") / 2);
+    std::string noise(5000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = char(i * 131 + 7);
+    f.Folder.Write("zelSound/music/_back_04.wav", noise);
+    ScriptAddFunction(f.S(), "music");
+    f.S().Functions.back() = ScriptFunction("music", {ScriptCommand(35)});
+    ScriptStartTimer(f.S(), f.S().FunctionCount() - 1, true, 0.01f);
+    f.G().Cadencer.OnProgress(0.05f);
+
+    TBackMusic& playlist = f.S().BackMusic;
+    EXPECT_EQ(f.G().WaveList.Count(), 7);
+    EXPECT_TRUE(playlist.PlaylistOn);
+    for (const int32_t bad : {0, 1, 2, 3})
+        EXPECT_EQ(playlist.TrackLengths[size_t(bad)], 0) << bad;
+    EXPECT_GT(playlist.TrackLengths[4], 0);
+
+    // From the last track the timer goes on to the first two silent ones, then to a good one.
+    playlist.CurrentTrack = 6;
+    for (const int32_t track : {0, 2, 4}) {
+        f.G().MusicTimer.OnTimer();
+        EXPECT_EQ(playlist.CurrentTrack, track);
+        EXPECT_EQ(f.G().MusicTimer.Interval, playlist.TrackLengths[size_t(track)] + 10000) << track;
+        f.G().Cadencer.OnProgress(0.05f);
+    }
+    EXPECT_TRUE(f.G().Cadencer.Enabled);
+    EXPECT_FALSE(f.Host.Closed);
+    EXPECT_EQ(f.G().ExitCode, 0);
+    EXPECT_TRUE(f.Host.Messages.empty());
+}
+
 // F2 without a "save" folder: the error box after the tick, and the clock runs on.
 TEST(Shell, AFailedQuickSaveShowsTheBoxAndTheGameGoesOn)
 {

@@ -154,27 +154,36 @@ TEST_F(WavePlaylist, LoadingFillsTheListAndLeavesThePlaylistOff)
     EXPECT_EQ(Music.TrackLengths.size(), 7u);
 }
 
-TEST_F(WavePlaylist, AMissingOrDamagedTrackStopsLoadingAfterTheGoodOnes)
+// Music that cannot be read only stays silent: a missing, empty, cut or garbled track keeps its
+// place in the list with no sound and the length 0, and the tracks after it load as usual.
+TEST_F(WavePlaylist, AMissingOrDamagedTrackIsSilentAndTheOthersLoad)
 {
     WriteSevenTracks();
-    // Track 3 is cut off inside its data: refused before the library sees it.
+    std::filesystem::remove(Folder.Path / "zelSound/music/_back_02.wav");
+    WriteTrack(2, {});
     WriteTrack(3, WaveBytes().Format(1000).Chunk("data", 100000, 10).Bytes());
-    EXPECT_THROW(WavePlaylistLoad(Music, 7), ReadError);
-    EXPECT_EQ(List.Count(), 3);
-    EXPECT_EQ(Library.Loaded.size(), 3u);
+    std::vector<uint8_t> noise(3000);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 131 + 7);
+    WriteTrack(4, noise);
+    EXPECT_NO_THROW(WavePlaylistLoad(Music, 7));
+    ASSERT_EQ(List.Count(), 7);
+    EXPECT_EQ(Music.TrackLengths, (std::vector<int32_t>{100, 0, 0, 0, 0, 600, 700}));
+    for (const int32_t bad : {1, 2, 3, 4})
+        EXPECT_EQ(List.Items[size_t(bad)].Sample, 0) << bad;
+    // The library never sees a bad track.
+    EXPECT_EQ(Library.Loaded, (std::vector<std::string>{"zelSound\\music\\_back_01.wav",
+                                                         "zelSound\\music\\_back_06.wav",
+                                                         "zelSound\\music\\_back_07.wav"}));
 
-    WriteTrack(3, ToneWav(100));
-    std::filesystem::remove(Folder.Path / "zelSound/music/_back_05.wav");
-    EXPECT_THROW(WavePlaylistLoad(Music, 7), FileOpenError);
-    EXPECT_EQ(List.Count(), 4);
-    EXPECT_EQ(Music.TrackLengths.size(), 7u);
-    EXPECT_EQ(Music.TrackLengths[4], 0);
-
-    // The tracks that did load play as usual.
+    // A silent track plays nothing and takes no time; the good ones play as usual.
     Music.PlaylistOn = true;
-    Music.CurrentTrack = 3;
+    WavePlaylistPlayTrack(Music, 5);
+    EXPECT_EQ(Music.CurrentLength, 600);
     WavePlaylistPlayTrack(Music, 3);
-    EXPECT_EQ(Music.CurrentLength, 100);
+    EXPECT_EQ(Music.CurrentTrack, 3);
+    EXPECT_EQ(Music.CurrentLength, 0);
+    EXPECT_EQ(Library.Playing(), 0);
 }
 
 TEST_F(WavePlaylist, PlayingStartsOneTrackOnceAtItsVolume)
