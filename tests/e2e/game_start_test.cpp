@@ -101,16 +101,16 @@ TEST(GameStart, DataFileMissingOrDamagedAtStartEndsAfterTheBoxWithAFailure)
 // start: a library of that name that cannot be loaded stands in for a system without it.
 TEST(GameStart, WithoutTheVideoPlayerShowsItsMessageAndEnds)
 {
-    E2EFolder folder;
-    ASSERT_TRUE(E2EWriteSampleGame(folder.Path));
-    const std::filesystem::path libraries = folder.Path / "no_player";
+    // The game runs in its folder, so the search path may name the folder of stand-ins relatively.
+    E2EOptions options;
+    options.VirtualScreen = false;
+    options.Environment = {"LD_LIBRARY_PATH=./no_player"};
+    E2EGame game(options);
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    const std::filesystem::path libraries = game.Folder() / "no_player";
     std::filesystem::create_directories(libraries);
     for (const char* name : {"libmpv.so.2", "libmpv.so"})
         std::ofstream(libraries / name) << "not a library";
-    E2EOptions options;
-    options.VirtualScreen = false;
-    options.Environment = {"LD_LIBRARY_PATH=" + libraries.string()};
-    E2EGame game(folder.Path, options);
     ASSERT_TRUE(game.StartWithoutWindow());
     EXPECT_EQ(game.WaitForExit(), 1);
     EXPECT_NE(game.Log().find("Windows Media Player 8"), std::string::npos) << game.Log();
