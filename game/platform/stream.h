@@ -61,7 +61,8 @@ struct ShortString {
     bool operator==(std::string_view text) const { return View() == text; }
 };
 
-// A whole file mapped read-only into memory; unmapped when the last stream reading it goes.
+// A whole file mapped read-only into memory (the address and size the system mapped it at);
+// unmapped when the last stream reading it goes.
 class FileMapping {
 public:
     FileMapping(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -71,8 +72,8 @@ public:
 
     const uint8_t* Data() const { return data_; }
     size_t Size() const { return size_; }
-    // Drops the whole pages from the page boundary from to the page boundary at or before to from
-    // the resident memory, and gives that boundary; read again, the pages come back from the file.
+    // Drops the pages from offset from (a page boundary) up to the last page boundary at or before
+    // to from the resident memory and gives that boundary; read again, they come back from the file.
     size_t Release(size_t from, size_t to) const;
 
 private:
