@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,7 +261,9 @@ void ThrowDamagedFile(std::string_view kind, std::string_view gamePath, const Re
 
 Stream GameFileRead(std::string_view gamePath) { return GameFileReadStart(gamePath, SIZE_MAX); }
 
-Stream GameFileReadStart(std::string_view gamePath, size_t maxBytes)
+namespace {
+// Opens a regular file of the game folder for reading; raises as GameFileRead does.
+int OpenGameFile(std::string_view gamePath)
 {
     const std::optional<std::string> path = GameResolvePath(gamePath);
     if (!path)
@@ -270,9 +273,14 @@ Stream GameFileReadStart(std::string_view gamePath, size_t maxBytes)
         ThrowOpenError(gamePath, errno);
     if (!S_ISREG(st.st_mode))
         ThrowOpenError(gamePath, S_ISDIR(st.st_mode) ? EISDIR : ENOENT);
-    const FileDescriptor file{::open(path->c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.Fd < 0)
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         ThrowOpenError(gamePath, errno);
+    return fd;
+}
+
+Stream ReadOpenFile(const FileDescriptor& file, std::string_view gamePath, size_t maxBytes)
+{
     // Straight into a buffer of the file's size: a graphics pack runs to tens of megabytes, and
     // growing a buffer piece by piece copies it several times over and takes twice its pages.
     struct stat opened {};
@@ -296,6 +304,28 @@ Stream GameFileReadStart(std::string_view gamePath, size_t maxBytes)
         ThrowFileError("Cannot read file", gamePath, error);
     bytes.resize(done);
     return Stream(std::move(bytes));
+}
+} // namespace
+
+Stream GameFileReadStart(std::string_view gamePath, size_t maxBytes)
+{
+    const FileDescriptor file{OpenGameFile(gamePath)};
+    return ReadOpenFile(file, gamePath, maxBytes);
+}
+
+Stream GameFileMap(std::string_view gamePath)
+{
+    const FileDescriptor file{OpenGameFile(gamePath)};
+    struct stat opened {};
+    if (::fstat(file.Fd, &opened) != 0 || opened.st_size <= 0)
+        return ReadOpenFile(file, gamePath, SIZE_MAX);
+    const size_t size = size_t(opened.st_size);
+    void* const data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.Fd, 0);
+    if (data == MAP_FAILED)
+        return ReadOpenFile(file, gamePath, SIZE_MAX);
+    // The reader goes through the file once from the front.
+    ::madvise(data, size, MADV_SEQUENTIAL);
+    return Stream(std::make_shared<const FileMapping>(static_cast<const uint8_t*>(data), size));
 }
 
 void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes)

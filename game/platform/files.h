@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Windows-1251 text to UTF-8 and back (characters without a Windows-1251 code become '?').
@@ -43,21 +44,42 @@ Stream GameFileRead(std::string_view gamePath);
 // GameFileRead does.
 Stream GameFileReadStart(std::string_view gamePath, size_t maxBytes);
 
+// The whole file mapped read-only into a stream (Stream::ReleaseConsumed lets what was read go):
+// only for game data files, which nothing writes while the game runs. A mapped file cut short
+// while it is read ends the program, so files the game writes itself (saves, settings) are read
+// with GameFileRead. Raises as GameFileRead does; where the file cannot be mapped, it is read.
+Stream GameFileMap(std::string_view gamePath);
+
 // A ReadError from a damaged data file raised again naming the file, as its kind calls it:
 // scene "SCENE\init.zel" is damaged: stream read error: count larger than the data
 [[noreturn]] void ThrowDamagedFile(std::string_view kind, std::string_view gamePath, const ReadError& error);
 
-// Reads the whole file and gives its stream to read; a damaged file's ReadError names the file
-// (ThrowDamagedFile). Gives what read gives.
+// Gives the file's stream to read; a damaged file's ReadError names the file (ThrowDamagedFile).
+// Gives what read gives.
 template <class Read>
-decltype(auto) GameFileReadWith(std::string_view kind, std::string_view gamePath, Read&& read)
+decltype(auto) GameStreamReadWith(std::string_view kind, std::string_view gamePath, Stream& in, Read&& read)
 {
-    Stream in = GameFileRead(gamePath);
     try {
         return read(in);
     } catch (const ReadError& e) {
         ThrowDamagedFile(kind, gamePath, e);
     }
+}
+
+// Reads the whole file and gives its stream to read, as GameStreamReadWith.
+template <class Read>
+decltype(auto) GameFileReadWith(std::string_view kind, std::string_view gamePath, Read&& read)
+{
+    Stream in = GameFileRead(gamePath);
+    return GameStreamReadWith(kind, gamePath, in, std::forward<Read>(read));
+}
+
+// Maps the whole file (GameFileMap) and gives its stream to read, as GameStreamReadWith.
+template <class Read>
+decltype(auto) GameFileMapWith(std::string_view kind, std::string_view gamePath, Read&& read)
+{
+    Stream in = GameFileMap(gamePath);
+    return GameStreamReadWith(kind, gamePath, in, std::forward<Read>(read));
 }
 
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over the

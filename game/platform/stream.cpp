@@ -1,13 +1,55 @@
 #include "stream.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
+FileMapping::~FileMapping()
+{
+    if (size_ != 0)
+        ::munmap(const_cast<uint8_t*>(data_), size_);
+}
+
+size_t FileMapping::Release(size_t from, size_t to) const
+{
+    static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    to = to / page * page;
+    if (from < to)
+        ::madvise(const_cast<uint8_t*>(data_) + from, to - from, MADV_DONTNEED);
+    return std::max(from, to);
+}
+
+const std::vector<uint8_t>& Stream::Bytes() const
+{
+    if (mapping_)
+        throw std::logic_error("a mapped file's stream has no byte vector");
+    return data_;
+}
+
+std::vector<uint8_t> Stream::TakeBytes()
+{
+    if (mapping_)
+        throw std::logic_error("a mapped file's stream has no byte vector");
+    return std::move(data_);
+}
+
+void Stream::ReleaseConsumed()
+{
+    if (mapping_)
+        released_ = mapping_->Release(released_, pos_);
+}
+
 void Stream::Seek(size_t position)
 {
-    if (position > data_.size())
+    if (position > Size())
         throw ReadError("seek past the end of the stream");
     pos_ = position;
+    if (pos_ < released_)
+        released_ = 0; // what is read again comes back resident, to be let go again
+
 }
 
 void Stream::Require(size_t count)
@@ -28,14 +70,14 @@ void Stream::ReadBytes(void* dst, size_t count)
 {
     Require(count);
     if (count != 0)
-        std::memcpy(dst, data_.data() + pos_, count);
+        std::memcpy(dst, Data() + pos_, count);
     pos_ += count;
 }
 
 std::vector<uint8_t> Stream::ReadByteVector(size_t count)
 {
     Require(count);
-    std::vector<uint8_t> out(data_.begin() + long(pos_), data_.begin() + long(pos_ + count));
+    std::vector<uint8_t> out(Data() + pos_, Data() + pos_ + count);
     pos_ += count;
     return out;
 }
@@ -49,7 +91,7 @@ void Stream::Skip(size_t count)
 uint8_t Stream::ReadByte()
 {
     Require(1);
-    return data_[pos_++];
+    return Data()[pos_++];
 }
 
 int8_t Stream::ReadInt8() { return int8_t(ReadByte()); }
@@ -57,7 +99,8 @@ int8_t Stream::ReadInt8() { return int8_t(ReadByte()); }
 uint16_t Stream::ReadUInt16()
 {
     Require(2);
-    const uint16_t v = uint16_t(data_[pos_] | (data_[pos_ + 1] << 8));
+    const uint8_t* p = Data() + pos_;
+    const uint16_t v = uint16_t(p[0] | (p[1] << 8));
     pos_ += 2;
     return v;
 }
@@ -67,8 +110,8 @@ int16_t Stream::ReadInt16() { return int16_t(ReadUInt16()); }
 uint32_t Stream::ReadUInt32()
 {
     Require(4);
-    const uint32_t v = uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8 |
-                       uint32_t(data_[pos_ + 2]) << 16 | uint32_t(data_[pos_ + 3]) << 24;
+    const uint8_t* p = Data() + pos_;
+    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     pos_ += 4;
     return v;
 }
@@ -78,7 +121,7 @@ int32_t Stream::ReadInt32() { return int32_t(ReadUInt32()); }
 void Stream::ReadInt32s(std::span<int32_t> values)
 {
     RequireCount(int64_t(values.size()), 4);
-    const uint8_t* p = data_.data() + pos_;
+    const uint8_t* p = Data() + pos_;
     for (int32_t& v : values) {
         v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
         p += 4;
@@ -100,6 +143,8 @@ bool Stream::ReadBool() { return ReadByte() != 0; }
 
 void Stream::WriteBytes(const void* src, size_t count)
 {
+    if (mapping_)
+        throw std::logic_error("a mapped file's stream cannot be written");
     if (pos_ + count > data_.size())
         data_.resize(pos_ + count);
     if (count != 0)

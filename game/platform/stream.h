@@ -1,11 +1,13 @@
 // The one byte stream of the program: every data file, save game and fixture is read and written
 // through it, little-endian, field by field. A read past the end raises ReadError; a count taken
 // from a file is checked against the bytes that remain before anything is allocated for it.
+// A stream holds its bytes in a vector of its own, or reads a file mapped read-only into memory.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -59,17 +61,47 @@ struct ShortString {
     bool operator==(std::string_view text) const { return View() == text; }
 };
 
+// A whole file mapped read-only into memory (the address and size the system mapped it at);
+// unmapped when the last stream reading it goes.
+class FileMapping {
+public:
+    FileMapping(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+    ~FileMapping();
+
+    const uint8_t* Data() const { return data_; }
+    size_t Size() const { return size_; }
+    // Drops the pages from offset from (a page boundary) up to the last page boundary at or before
+    // to from the resident memory and gives that boundary; read again, they come back from the file.
+    size_t Release(size_t from, size_t to) const;
+
+private:
+    const uint8_t* const data_;
+    const size_t size_;
+};
+
 class Stream {
 public:
     Stream() = default;
     explicit Stream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
+    // Reads the mapped file; such a stream cannot be written, nor give its bytes as a vector.
+    explicit Stream(std::shared_ptr<const FileMapping> mapping) : mapping_(std::move(mapping)) {}
 
-    size_t Size() const { return data_.size(); }
+    bool Mapped() const { return mapping_ != nullptr; }
+    // The first byte of the stream: what a decoder reads in place, under a check of the count.
+    const uint8_t* Data() const { return mapping_ ? mapping_->Data() : data_.data(); }
+    size_t Size() const { return mapping_ ? mapping_->Size() : data_.size(); }
     size_t Position() const { return pos_; }
-    size_t Remaining() const { return data_.size() - pos_; }
+    size_t Remaining() const { return Size() - pos_; }
     void Seek(size_t position);
-    const std::vector<uint8_t>& Bytes() const { return data_; }
-    std::vector<uint8_t> TakeBytes() { return std::move(data_); }
+    // The bytes of a stream that holds them itself (not of a mapped file).
+    const std::vector<uint8_t>& Bytes() const;
+    std::vector<uint8_t> TakeBytes();
+    // Lets the memory of a mapped file before the position go: a reader of a large file calls it
+    // as it goes, so that the file is not resident on top of what is read from it. Reading those
+    // bytes again still gives them. Nothing on a stream of its own bytes.
+    void ReleaseConsumed();
 
     uint8_t ReadByte();
     int8_t ReadInt8();
@@ -133,5 +165,7 @@ public:
 
 private:
     std::vector<uint8_t> data_;
+    std::shared_ptr<const FileMapping> mapping_;
     size_t pos_ = 0;
+    size_t released_ = 0; // a page boundary: the mapped pages before it were let go
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -123,6 +125,77 @@ TEST_F(GameFolder, ReadHoldsTheFileInABufferOfItsSize)
     EXPECT_EQ(in.Bytes().capacity(), text.size());
     Put("empty.bin", "");
     EXPECT_EQ(GameFileRead("empty.bin").Size(), 0u);
+}
+
+// The resident kB of the mapping that holds the address (/proc/self/smaps), -1 when none does.
+long ResidentKbOfMapping(const void* address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    const auto at = uintptr_t(address);
+    while (std::getline(smaps, line)) {
+        uintptr_t from = 0;
+        uintptr_t to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2)
+            inside = from <= at && at < to;
+        else if (inside && line.rfind("Rss:", 0) == 0)
+            return std::stol(line.substr(4));
+    }
+    return -1;
+}
+
+// A graphics pack is read from its file mapped into memory and lets go of what it has read as it
+// goes. Mapped or buffered, the stream reads the same bytes with the same checks; the release
+// drops the mapped pages before the position, which still read back the same, and changes nothing
+// on a stream of its own bytes.
+TEST_F(GameFolder, MappedFileReadsAsTheBufferedOneAndLetsGoOfWhatWasRead)
+{
+    std::string text(3 * 65536 + 7, 'x');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = char('a' + i * 7 % 26);
+    Put("big.bin", text);
+    Stream mapped = GameFileMap("BIG.BIN");
+    Stream buffered = GameFileRead("big.bin");
+    ASSERT_TRUE(mapped.Mapped());
+    ASSERT_FALSE(buffered.Mapped());
+    for (Stream* in : {&mapped, &buffered}) {
+        SCOPED_TRACE(in->Mapped() ? "mapped" : "buffered");
+        ASSERT_EQ(in->Size(), text.size());
+        for (int pass = 0; pass < 2; ++pass) {
+            in->Seek(0);
+            std::string read(text.size(), '\0');
+            for (size_t at = 0; at < text.size(); at += 5000) {
+                in->ReadBytes(read.data() + at, std::min<size_t>(5000, text.size() - at));
+                in->ReleaseConsumed();
+            }
+            EXPECT_EQ(read, text);
+        }
+        EXPECT_THROW(in->ReadByte(), ReadError);
+        in->Seek(in->Size() - 3);
+        EXPECT_THROW(in->ReadUInt32(), ReadError);
+        EXPECT_EQ(in->Position(), in->Size() - 3);
+        EXPECT_THROW(in->RequireCount(2, 2), ReadError);
+        EXPECT_THROW(in->Seek(in->Size() + 1), ReadError);
+        in->Seek(1);
+        EXPECT_EQ(in->ReadUInt16(), uint16_t(uint8_t(text[1]) | uint8_t(text[2]) << 8));
+    }
+    EXPECT_EQ(std::string(buffered.Bytes().begin(), buffered.Bytes().end()), text);
+    EXPECT_THROW(mapped.Bytes(), std::logic_error);
+    EXPECT_THROW(mapped.WriteByte(1), std::logic_error);
+
+    // Read through to the end and let go: at most the last, partly read page stays resident.
+    mapped.Seek(0);
+    mapped.Skip(mapped.Size());
+    mapped.ReleaseConsumed();
+    const long resident = ResidentKbOfMapping(mapped.Data());
+    ASSERT_GE(resident, 0);
+    EXPECT_LE(resident, sysconf(_SC_PAGESIZE) / 1024);
+
+    Put("empty.bin", "");
+    EXPECT_EQ(GameFileMap("empty.bin").Size(), 0u);
+    EXPECT_THROW(GameFileMap("missing.bin"), FileMissingError);
+    EXPECT_THROW(GameFileMap("scene"), FileOpenError);
 }
 
 TEST_F(GameFolder, WriteReplacesTheFileWhole)

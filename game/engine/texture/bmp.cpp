@@ -162,7 +162,7 @@ TImage BitmapDecode(Stream& in)
     image.Height = int32_t(rows);
     image.Rgba.resize(size_t(width * rows) * 4);
 
-    const uint8_t* const base = in.Bytes().data() + in.Position();
+    const uint8_t* const base = in.Data() + in.Position();
     std::array<TBitField, 4> fields{};
     if (bitCount == 16 && compression == 0) {
         fields = {BitFieldFrom(0x7C00), BitFieldFrom(0x03E0), BitFieldFrom(0x001F), BitFieldFrom(0)};

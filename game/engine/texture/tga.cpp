@@ -92,7 +92,7 @@ TImage TgaDecode(Stream& in)
     image.Height = height;
     image.Rgba.resize(pixels * 4);
     uint8_t* const dst = image.Rgba.data();
-    const uint8_t* const data = in.Bytes().data();
+    const uint8_t* const data = in.Data();
 
     const bool topDown = (descriptor & 0x20) != 0;
     if (imageType == 2) {
