@@ -49,7 +49,6 @@ void Stream::Seek(size_t position)
     pos_ = position;
     if (pos_ < released_)
         released_ = 0; // what is read again comes back resident, to be let go again
-
 }
 
 void Stream::Require(size_t count)
