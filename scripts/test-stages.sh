@@ -2,10 +2,11 @@
 # (tests/ci/stages_test.sh), which runs them against stub builds. Each runs in the repository's
 # folder (or a stub of it) and, under the caller's `set -e`, ends the run when it returns non-zero.
 
-# Runs ctest in a build folder with the given arguments; fails when ctest fails. A selection that matches no test fails, and
-# so does a skipped or a disabled test: in CI every test must really run (the end-to-end tests skip
-# where the X tools are missing; a DISABLED_ test never runs and ctest still returns 0). Every test
-# has its time limit in CMakeLists.txt: a hang fails as "(Timeout)" and names the test.
+# Runs ctest in a build folder with the given arguments; fails when ctest fails. A selection that
+# matches no test fails, and so does a skipped or a disabled test: in CI every test must really run
+# (the end-to-end tests skip where the X tools are missing; a DISABLED_ test never runs and ctest
+# still returns 0). Every test has its time limit in CMakeLists.txt: a hang fails as "(Timeout)" and
+# names the test.
 run_ctest() {
     local -
     set -o pipefail
