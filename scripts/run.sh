@@ -2,8 +2,35 @@
 # Installs what is missing, builds what it runs (the game, the launcher and the sample-data tool),
 # writes the sample game folder, puts the game and the launcher in it and starts the game through
 # the launcher. ZEL_JOBS sets the build parallelism (all cores by default).
+#
+# While the sample game runs, nothing is built or written: its data files, its saves and the game
+# itself would change under it. The script says so and ends with 1. It ends with 1 as well when the
+# game ends within ZEL_RUN_WATCH seconds (2 by default) of its start, as it does without a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd -P)
+game="$root/sample/game"
+
+# The process ids of games started from the sample folder: the processes whose program is
+# sample/game (or was, before it was replaced).
+sample_games()
+{
+    local exe target
+    while IFS=$'\t' read -r exe target; do
+        if [[ $target == "$game" || $target == "$game (deleted)" ]]; then
+            exe=${exe#/proc/}
+            echo "${exe%/exe}"
+        fi
+    done < <(find /proc -mindepth 2 -maxdepth 2 -name exe -lname '*/game*' -printf '%p\t%l\n' 2>/dev/null)
+}
+
+running=$(sample_games | tr '\n' ' ')
+if [[ -n $running ]]; then
+    echo "scripts/run.sh: the sample game is already running (process ${running% }); quit it first" \
+        "(Esc, then Quit in its menu) and run this again." >&2
+    exit 1
+fi
+
 bash scripts/install-deps.sh
 jobs=${ZEL_JOBS:-$(nproc)}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -13,4 +40,20 @@ build/bin/make_sample_data sample
 # Copies, not links: the launcher finds its folder through its own file, which a link would leave
 # in build/bin.
 cp -f build/bin/game build/bin/launcher sample/
-exec sample/launcher
+sample/launcher
+
+# The launcher ends once the game has started. A game that cannot start (no display, no OpenGL)
+# has written why on standard error and ends at once.
+watch=${ZEL_RUN_WATCH:-2}
+for ((tenth = 0; tenth < watch * 10; ++tenth)); do
+    if [[ -z $(sample_games) ]]; then
+        echo "scripts/run.sh: the game ended at once; its message is above." >&2
+        if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+            echo "scripts/run.sh: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set): start" \
+                "it from a desktop session, or under a virtual X server:" \
+                "cd sample && xvfb-run -s \"-screen 0 800x600x24\" ./game" >&2
+        fi
+        exit 1
+    fi
+    sleep 0.1
+done

@@ -78,7 +78,8 @@ TEST(GameE2E, ADamagedQuickSaveIsRefusedAndTheGameStaysAsItWas)
     E2E_REQUIRE_TOOLS();
     E2EGame game;
     ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
-    // The player opens the chest, which the courtyard's start function would show closed.
+    // The player walks to the chest and opens it, away from where the courtyard's start function
+    // puts the player.
     ASSERT_TRUE(OpenTheChest(game, ScreenshotOf(game, "screen_0000.bmp")));
     ASSERT_EQ(E2EWaitForControl(game), "court.zel");
     const TImage before = ScreenshotOf(game, "screen_0001.bmp");

@@ -4,11 +4,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SceneFile;
 struct TVkpFile;
+
+// The cursor over the sample's ways out of a scene: "cursor04" of the interface pack, an arrow
+// pointing onward.
+constexpr int32_t kSampleCursorWayOut = 4;
 
 // Writes the bytes to path, making the folders on the way.
 void SampleWriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
@@ -20,6 +26,9 @@ void SampleAddOverlayPictures(TVkpFile& pack);
 void SampleAddOverlayLocationPictures(TVkpFile& pack);
 // The start scene's note with its close-up view, the time of day and the playlist's start.
 void SampleAddOverlayScript(SceneFile& scene);
+// Puts calls of the scene functions named in calls into the start function right after it loads
+// the location's pack: they run on every entry, before the first wait.
+void SampleCallOnEntry(SceneFile& scene, std::initializer_list<std::string_view> calls);
 // The playlist's seven tracks "zelSound\music\_back_01.wav" to "_back_07.wav".
 void WriteSamplePlaylist(const std::string& folder);
 void WriteSampleScene(const std::string& folder);

@@ -38,10 +38,11 @@ int32_t Append(SceneFile& scene, TzelFunction function)
 
 TzelCommand Give(int32_t item, int32_t replacing = 0) { return ScriptCommand(3, {item, replacing}); }
 TzelCommand Take(int32_t item) { return ScriptCommand(13, {item}); }
-TzelCommand VarIs(int32_t var, int32_t value) { return ScriptCommand(103, {var, value}, {"", "INT"}); }
-TzelCommand SetVariable(int32_t var, int32_t value) { return ScriptCommand(18, {var, 1, value}); }
 
-constexpr int32_t kTalkStage = 20; // how far the conversation with the stranger has come
+// The story's variables of the start scene. Variables belong to the game, not the scene: what
+// they remember holds when the player comes back, until a new game clears them.
+constexpr int32_t kTalkStage = 20;   // how far the conversation with the stranger has come
+constexpr int32_t kTableEmpty = 22;  // 1 once the key and the rope were taken from the table
 
 } // namespace
 
@@ -86,10 +87,16 @@ void SampleAddInventoryPictures(TVkpFile& pack)
     for (int32_t id = 1; id <= 6; ++id)
         pack.Tgas.push_back(SamplePicture("inv_00" + std::to_string(id), ItemPicture(marks[id - 1], id % 3)));
 
-    // Over the player a hand, over an area an eye; the arrow itself comes with the pack.
+    // Over the player a hand, over an area an eye, over a way out an arrow pointing onward; the
+    // plain arrow itself comes with the pack.
     pack.Tgas.push_back(SamplePicture("cursor00", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 4, 30, 34, {240, 200, 170, 255})));
     pack.Tgas.push_back(SamplePicture("cursor02", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 14, 40, 30, {255, 255, 255, 255}).Rect(16, 16, 28, 28, {30, 60, 160, 255})));
     pack.Tgas.push_back(SamplePicture("cursor03", TSampleCanvas(64, 64).Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 10, 36, 34, {120, 200, 120, 255})));
+    TSampleCanvas onward(64, 64);
+    onward.Rect(0, 0, 4, 4, {0, 0, 0, 255}).Rect(4, 17, 26, 27, {250, 220, 90, 255});
+    for (int32_t k = 0; k < 14; ++k) // the head, narrowing to its point
+        onward.Rect(26 + k, 8 + k, 27 + k, 36 - k, {250, 220, 90, 255});
+    pack.Tgas.push_back(SamplePicture("cursor04", onward));
 
     // The clock button in its three states.
     const TSampleColour face[] = {{200, 200, 200, 255}, {255, 240, 160, 255}, {160, 140, 60, 255}};
@@ -151,10 +158,14 @@ void SampleAddInventoryScript(SceneFile& scene)
     scene.Objects.push_back({1, "table", 160, 1, 464, 120, 72, "table_full", {}});
     scene.Objects.push_back({1, "stranger", 520, 1, 420, 64, 128, "stranger_0", {}});
 
-    // Clicking the table gives the key and the rope; combining them in the inventory makes a key
-    // on a rope. The stranger talks in stages kept in a variable and trades the letter for it.
-    const int32_t takeThings =
-        Append(scene, ScriptFunction("take things", {Give(2), Give(3), ScriptCommand(54, {}, {"table", "table_bare"})}));
+    // Clicking the table gives the key and the rope, once; combining them in the inventory makes a
+    // key on a rope. The stranger talks in stages kept in a variable and trades the letter for it.
+    const TzelCommand bareTable = ScriptCommand(54, {}, {"table", "table_bare"});
+    const int32_t takeThings = Append(
+        scene, ScriptFunction("take things", {ScriptVarIs(kTableEmpty, 0), Give(2), Give(3), bareTable, ScriptSetVar(kTableEmpty, 1)}));
+    // On every entry the table shows what is left on it.
+    Append(scene, ScriptFunction("table as left", {ScriptVarIs(kTableEmpty, 1), bareTable}));
+    SampleCallOnEntry(scene, {"table as left"});
     Append(scene, ScriptFunction("combine", {
                                                 ScriptCommand(118, {0, 2}),
                                                 ScriptCommand(118, {1, 3}),
@@ -163,15 +174,15 @@ void SampleAddInventoryScript(SceneFile& scene)
                                                 Give(4, 3),
                                             }));
     const int32_t talk = Append(scene, ScriptFunction("talk", {
-                                                                  VarIs(kTalkStage, 1),
+                                                                  ScriptVarIs(kTalkStage, 1),
                                                                   ScriptCommand(109, {4}),
                                                                   ScriptCommand(107),
                                                                   Take(4),
                                                                   Give(6),
-                                                                  SetVariable(kTalkStage, 2),
-                                                                  VarIs(kTalkStage, 0),
+                                                                  ScriptSetVar(kTalkStage, 2),
+                                                                  ScriptVarIs(kTalkStage, 0),
                                                                   Give(5),
-                                                                  SetVariable(kTalkStage, 1),
+                                                                  ScriptSetVar(kTalkStage, 1),
                                                               }));
     const int32_t leave = Append(scene, ScriptFunction("leave", {ScriptCommand(50, {0}, {"cutscene.zel"})}));
     Append(scene, ScriptFunction("clock", {ScriptCommand(19, {21, 1, 1})}));
@@ -195,5 +206,5 @@ void SampleAddInventoryScript(SceneFile& scene)
 
     scene.Areas.push_back({120, 80, 160, 460, takeThings, 2});
     scene.Areas.push_back({100, 160, 520, 440, talk, 3});
-    scene.Areas.push_back({80, 120, 740, 450, leave, 2});
+    scene.Areas.push_back({80, 120, 740, 450, leave, kSampleCursorWayOut});
 }

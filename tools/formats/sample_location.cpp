@@ -129,6 +129,10 @@ constexpr int32_t kRoadLeft = 22, kRoadTop = 17, kRoadRight = 33, kRoadBottom = 
 // The floor ends above the overlay frame's bottom bar (y 556): rows 27 to 29 are blocked.
 constexpr int32_t kLastFloorRow = 26;
 
+// The story's variables of the courtyard, kept by the game across scenes: 1 once the chest was
+// opened, once the lamp was put out.
+constexpr int32_t kChestOpen = 23, kLampOut = 24;
+
 // A stretch of road from cell a to cell b (one of them shared), 40 pixels wide, on the ground layer.
 SceneObjectSpec RoadPiece(const char* name, int32_t c0, int32_t r0, int32_t c1, int32_t r1)
 {
@@ -177,7 +181,7 @@ SceneFile LocationScene()
     scene.Areas = {
         {80, 80, 300, 470, 1, 2},   // the chest
         {60, 120, 900, 400, 2, 3},  // the lamp
-        {40, 240, 1180, 400, 3, 4}, // the way out
+        {40, 240, 1180, 400, 3, kSampleCursorWayOut}, // the way out
     };
     scene.Roads = {{{{{kRoadLeft, kRoadTop}}, {{kRoadLeft, kRoadBottom}}, {{kRoadRight, kRoadBottom}}, {{kRoadRight, kRoadTop}}}}};
 
@@ -200,15 +204,19 @@ SceneFile LocationScene()
     for (int32_t d = 0; d < 8; ++d)
         start.push_back(ScriptCommand(43, {4, d},
                                       {"p_walk_0000", "p_walk_0000", "p_walk_0000", "p_walk_0000", "p_walk_0000"}));
+    // The chest and the lamp as the player left them; conditions last, as they gate what follows.
+    const TzelCommand chestOpen = ScriptCommand(54, {}, {"chest", "chest_open"});
+    const TzelCommand lampOff = ScriptCommand(54, {}, {"lamp", "lamp_off"});
+    const TzelCommand lampStill = ScriptCommand(58, {0}, {"lamp"});
+    start.insert(start.end(), {ScriptVarIs(kChestOpen, 1), chestOpen, ScriptVarIs(kLampOut, 1), lampOff, lampStill});
     TzelFunction startFunction;
     startFunction.Name = "start";
     startFunction.Commands = start;
     scene.Functions = {
         startFunction,
         // The player walks to beside the chest and the lamp, not into them.
-        ScriptFunction("chest", {ScriptCommand(8, {18, 24}), ScriptCommand(54, {}, {"chest", "chest_open"})}),
-        ScriptFunction("lamp", {ScriptCommand(8, {42, 23}), ScriptCommand(54, {}, {"lamp", "lamp_off"}),
-                                ScriptCommand(58, {0}, {"lamp"})}),
+        ScriptFunction("chest", {ScriptCommand(8, {18, 24}), chestOpen, ScriptSetVar(kChestOpen, 1)}),
+        ScriptFunction("lamp", {ScriptCommand(8, {42, 23}), lampOff, lampStill, ScriptSetVar(kLampOut, 1)}),
         ScriptFunction("leave", {ScriptCommand(8, {57, 22}), ScriptCommand(50, {0}, {"init.zel"})}),
     };
     return scene;

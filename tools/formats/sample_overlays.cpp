@@ -66,7 +66,7 @@ void SampleAddOverlayScript(SceneFile& scene)
 
     // The view's own functions: copied into it when it is built, run by its areas.
     AppendFunction(scene, ScriptFunction("note press", {
-                                                           ScriptCommand(18, {kNotePressed, 1, 1}),
+                                                           ScriptSetVar(kNotePressed, 1),
                                                            CloseUp({13, 0, 1, 1}), // the stamp shows
                                                            CloseUp({12, 0, 0, 0}), // the button is spent
                                                            ScriptCommand(32, {2, 10000}), // the day starts
@@ -74,7 +74,7 @@ void SampleAddOverlayScript(SceneFile& scene)
     AppendFunction(scene, ScriptFunction("note back", {CloseUp({11, 0})}));
     // Views belong to the game, not the scene: the view and the playlist are set up once.
     AppendFunction(scene, ScriptFunction("overlay setup", {
-                                                              ScriptCommand(103, {kViewBuilt, 0}, {"", "INT"}),
+                                                              ScriptVarIs(kViewBuilt, 0),
                                                               CloseUp({6}),
                                                               CloseUp({7, 0, 400, 300, 480, 360}, {"cu_note"}),
                                                               CloseUp({7, 0, 508, 423, 96, 96}, {"cu_stamp"}),
@@ -84,7 +84,7 @@ void SampleAddOverlayScript(SceneFile& scene)
                                                               CloseUp({8, 0}, {"note back"}),
                                                               CloseUp({9, 0, 508, 423, 96, 54, 3}, {"note press"}),
                                                               CloseUp({9, 0, 400, 76, 144, 48, 2}, {"note back"}),
-                                                              ScriptCommand(18, {kViewBuilt, 1, 1}),
+                                                              ScriptSetVar(kViewBuilt, 1),
                                                               ScriptCommand(35),
                                                           }));
     // The time of day: the night's veil follows the day, the sun its arc. The day stands still
@@ -95,7 +95,7 @@ void SampleAddOverlayScript(SceneFile& scene)
                                                           ScriptCommand(32, {0, 0, 1}, {"night"}),
                                                           ScriptCommand(32, {1, 400, 280, 200}, {"sun"}), // over the wall, below the frame's bar
                                                           ScriptCommand(32, {2, 0}),
-                                                          ScriptCommand(103, {kNotePressed, 1}, {"", "INT"}),
+                                                          ScriptVarIs(kNotePressed, 1),
                                                           ScriptCommand(32, {2, 10000}),
                                                       }));
     // The view hangs under layer 1, which every scene of the sample shows.
@@ -103,10 +103,16 @@ void SampleAddOverlayScript(SceneFile& scene)
     scene.Areas.push_back({60, 80, 300, 220, open, 2});
 
     // Both set-ups run on entry as soon as the location's pack is loaded, before the intro's waits.
+    SampleCallOnEntry(scene, {"overlay setup", "day setup"});
+}
+
+void SampleCallOnEntry(SceneFile& scene, std::initializer_list<std::string_view> calls)
+{
     auto& start = scene.Functions[0].Commands;
     auto at = std::find_if(start.begin(), start.end(), [](const TzelCommand& c) { return c.Opcode == 49; });
     at = at == start.end() ? start.begin() : at + 1;
-    start.insert(at, {ScriptCommand(16, {0}, {"overlay setup"}), ScriptCommand(16, {0}, {"day setup"})});
+    for (const std::string_view name : calls)
+        at = start.insert(at, ScriptCommand(16, {0}, {name})) + 1;
 }
 
 void WriteSamplePlaylist(const std::string& folder)

@@ -77,7 +77,7 @@ void WriteSampleScene(const std::string& folder)
 
     // The left edge leads into the courtyard.
     scene.Functions.push_back(ScriptFunction("to courtyard", {ScriptCommand(50, {0}, {"court.zel"})}));
-    scene.Areas.push_back({40, 200, 20, 450, int32_t(scene.Functions.size()) - 1, 2});
+    scene.Areas.push_back({40, 200, 20, 450, int32_t(scene.Functions.size()) - 1, kSampleCursorWayOut});
 
     WriteSampleLocation(folder);
     WriteSampleMenu(folder); // command 47 reads the menu pack, and a new game opens "mov04.zel"

@@ -55,3 +55,7 @@ TzelFunction ScriptFunction(std::string_view name, std::initializer_list<TzelCom
     function.Commands.assign(commands);
     return function;
 }
+
+TzelCommand ScriptVarIs(int32_t var, int32_t value) { return ScriptCommand(103, {var, value}, {"", "INT"}); }
+
+TzelCommand ScriptSetVar(int32_t var, int32_t value) { return ScriptCommand(18, {var, 1, value}); }

@@ -38,3 +38,7 @@ std::vector<uint8_t> SceneFileFrame(std::string_view title, std::string_view des
 TzelCommand ScriptCommand(int32_t opcode, std::initializer_list<int32_t> a = {},
                           std::initializer_list<std::string_view> s = {});
 TzelFunction ScriptFunction(std::string_view name, std::initializer_list<TzelCommand> commands);
+// The condition "variable var holds value" (command 103) and the setting of one variable (command
+// 18).
+TzelCommand ScriptVarIs(int32_t var, int32_t value);
+TzelCommand ScriptSetVar(int32_t var, int32_t value);
