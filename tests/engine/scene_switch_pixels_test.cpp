@@ -146,6 +146,29 @@ TEST_F(SamplePixels, NoFrameShowsTheSceneBeforeItsFadeFromBlack)
     ExpectFadeFromBlack("a switch at once", true);
 }
 
+// A load through the load scene (F3 and the load page), a restore by a script's command 34, and a
+// load refused after the game was cleared, which brings the game from before back: each shows the
+// black at once, and the game comes in from it.
+TEST_F(SamplePixels, NoFrameShowsALoadedGameBeforeItsFadeFromBlack)
+{
+    WaitForControl();
+    ASSERT_TRUE(SaveWriteGame(S(), "quick.save"));
+    ASSERT_TRUE(SaveWriteGame(S(), "slot01.save"));
+    std::filesystem::resize_file(Shell.Folder.Path / "save/slot01.save", kSaveHeaderBytes + 40);
+
+    ASSERT_TRUE(SaveLoadThroughLoadScene(S(), "quick.save"));
+    ExpectFadeFromBlack("a load", true);
+    WaitForControl();
+    S().LoadFileName = "quick.save";
+    ScriptExecute(S(), ScriptCommand(34), kDt);
+    ASSERT_TRUE(S().ErrorMessage.empty()) << S().ErrorMessage;
+    ExpectFadeFromBlack("a restore", true);
+    WaitForControl();
+    ASSERT_FALSE(SaveLoadThroughLoadScene(S(), "slot01.save"));
+    ASSERT_NE(S().ErrorMessage.find("is damaged"), std::string::npos) << S().ErrorMessage;
+    ExpectFadeFromBlack("a load refused after the clear", true);
+}
+
 // The start scene's night: well darker than the day, every channel still clear of black.
 TEST_F(SamplePixels, NightDarkensTheStartSceneButLeavesItReadable)
 {
