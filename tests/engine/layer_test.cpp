@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -229,4 +231,50 @@ TEST_F(LayerFixture, SlideWithNothingLeftToDrawEnds)
     EXPECT_FALSE(Layer.Running);
     EXPECT_FALSE(Edge().Visible);
     EXPECT_FALSE(Cover().Visible);
+}
+
+// Stopped in the middle of the opening slide, of the closing slide or of the cover's fade (as a
+// frame rebuilt over it stops it): the layer is idle and closed at once, the page has its own
+// texture step back, and the ticks after it move nothing.
+TEST_F(LayerFixture, StopEndsASlideWhereItStands)
+{
+    const auto open = [&] {
+        LayerStartOpen(Layer);
+        LayerUpdate(Layer, 0.1f);
+    };
+    const auto close = [&] {
+        LayerShowOpened(Layer);
+        LayerStartClose(Layer);
+        LayerUpdate(Layer, 0.125f);
+    };
+    const auto fadeCover = [&] {
+        LayerShowOpened(Layer);
+        LayerStartClose(Layer);
+        LayerUpdate(Layer, 0.5f);
+        LayerUpdate(Layer, 0.125f);
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"opening", open}, {"closing", close}, {"the cover fading", fadeCover}};
+    for (const auto& [what, start] : cases) {
+        SCOPED_TRACE(what);
+        start();
+        ASSERT_TRUE(Layer.Running);
+        LayerStop(Layer);
+        EXPECT_FALSE(Layer.Running);
+        EXPECT_FALSE(Layer.Closing);
+        EXPECT_FALSE(Layer.JustClosed);
+        EXPECT_EQ(Layer.Progress, 0);
+        EXPECT_EQ(Layer.CoverAlpha, 0);
+        EXPECT_EQ(PageScale(), 2);
+        const float width = Main().Width;
+        const float black = BlackAlpha();
+        for (int k = 0; k < 3; ++k)
+            LayerUpdate(Layer, 0.1f);
+        EXPECT_FALSE(Layer.Running);
+        EXPECT_EQ(Layer.Progress, 0);
+        EXPECT_EQ(Main().Width, width);
+        EXPECT_EQ(PageScale(), 2);
+        EXPECT_EQ(BlackAlpha(), black);
+        EXPECT_FALSE(Edge().Visible);
+    }
 }

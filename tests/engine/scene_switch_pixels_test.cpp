@@ -1,15 +1,20 @@
 // The bundled sample drawn as the game draws it, read back frame by frame around a scene switch
 // and at night: the backdrop shows whenever the scene's objects show, and the night darkens it
-// without blacking it out.
+// without blacking it out. And a title screen drawn with opaque menu pictures, as the usual art
+// has them: the menu shows over the fade it holds, and the scene comes in from black after it.
 #include "game/engine/zelGame.h"
 #include "game/engine/zelScene/commands.h"
 #include "game/engine/zelScene/menu.h"
+#include "game/engine/zelScene/save.h"
 #include "game/engine/zelScene/script.h"
 #include "script_fixture.h"
 #include "shell_fakes.h"
 #include "tests/platform/render_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -22,7 +27,11 @@ constexpr int kWallX = 700, kWallY = 100, kLowX = 100, kLowY = 300, kChestX = 28
 
 class SamplePixels : public RenderFixture {
 protected:
-    SamplePixels() : RenderFixture(800, 600) {}
+    // prepare changes the sample's folder before the game starts in it.
+    explicit SamplePixels(const std::function<void(const WorkFolder&)>& prepare = {})
+        : RenderFixture(800, 600), Shell({}, prepare)
+    {
+    }
 
     // The start scene's intro has run and given the player control, and its fade has ended.
     void WaitForControl()
@@ -95,6 +104,24 @@ protected:
     ShellFixture Shell;
 };
 
+// The title world: the menu's pictures opaque, the start scene a title screen over the backdrop.
+class TitlePixels : public SamplePixels {
+protected:
+    TitlePixels() : SamplePixels([](const WorkFolder& f) { WriteTitleWorld(f.Path.string()); }) {}
+
+    // The mouse rests at (kMouseX, kMouseY): the cursor's white arrow covers the point 5 pixels left
+    // of it and 20 below.
+    void ExpectMenuWithCursor(const TImage& frame, const char* what)
+    {
+        SCOPED_TRACE(what);
+        ExpectPixel(frame, kPageX, kPageY, kPage);
+        ExpectPixel(frame, kMouseX - 5, kMouseY + 20, {255, 255, 255});
+    }
+
+    static constexpr TRgb kPage{28, 32, 48};
+    static constexpr int kPageX = 700, kPageY = 500, kMouseX = 500, kMouseY = 400;
+};
+
 } // namespace
 
 TEST_F(SamplePixels, SwitchingScenesShowsTheBackdropFromTheFirstVisibleFrame)
@@ -117,6 +144,29 @@ TEST_F(SamplePixels, NoFrameShowsTheSceneBeforeItsFadeFromBlack)
     ScriptExecute(S(), ScriptCommand(50, {0, 1}, {"court.zel"}), kDt);
     ASSERT_EQ(S().SceneName.Str(), "court.zel");
     ExpectFadeFromBlack("a switch at once", true);
+}
+
+// A load through the load scene (F3 and the load page), a restore by a script's command 34, and a
+// load refused after the game was cleared, which brings the game from before back: each shows the
+// black at once, and the game comes in from it.
+TEST_F(SamplePixels, NoFrameShowsALoadedGameBeforeItsFadeFromBlack)
+{
+    WaitForControl();
+    ASSERT_TRUE(SaveWriteGame(S(), "quick.save"));
+    ASSERT_TRUE(SaveWriteGame(S(), "slot01.save"));
+    std::filesystem::resize_file(Shell.Folder.Path / "save/slot01.save", kSaveHeaderBytes + 40);
+
+    ASSERT_TRUE(SaveLoadThroughLoadScene(S(), "quick.save"));
+    ExpectFadeFromBlack("a load", true);
+    WaitForControl();
+    S().LoadFileName = "quick.save";
+    ScriptExecute(S(), ScriptCommand(34), kDt);
+    ASSERT_TRUE(S().ErrorMessage.empty()) << S().ErrorMessage;
+    ExpectFadeFromBlack("a restore", true);
+    WaitForControl();
+    ASSERT_FALSE(SaveLoadThroughLoadScene(S(), "slot01.save"));
+    ASSERT_NE(S().ErrorMessage.find("is damaged"), std::string::npos) << S().ErrorMessage;
+    ExpectFadeFromBlack("a load refused after the clear", true);
 }
 
 // The start scene's night: well darker than the day, every channel still clear of black.
@@ -147,4 +197,64 @@ TEST_F(SamplePixels, NightDarkensTheStartSceneButLeavesItReadable)
     const TImage again = Frame();
     for (const auto& [x, y] : points)
         ExpectPixel(again, x, y, At(day, x, y));
+}
+
+// The start scene opens the menu that only New game, Load or Quit leaves: every frame shows the
+// menu and its cursor, never the black of the scene's fade, which waits for the menu to close. So
+// does the title that a new game's opening switches back to.
+TEST_F(TitlePixels, ATitleScreenShowsItsMenuAndCursorAndTheSceneComesInFromBlackAfterIt)
+{
+    Shell.Input.MouseX = kMouseX;
+    Shell.Input.MouseY = kMouseY;
+    ExpectPixel(Frame(), kPageX, kPageY, kPage);
+    for (const char* way : {"the start", "a new game's switch back"}) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(S().MenuShown);
+        ASSERT_EQ(S().Menu.ResumeAllowed, 0);
+        for (int k = 0; k < 50; ++k) {
+            SceneTick(S(), kDt);
+            ExpectMenuWithCursor(Frame(), "a frame of the title");
+        }
+        MenuClose(S());
+        ExpectFadeFromBlack("the menu closed onto the title scene", true);
+        MenuNewGame(S());
+        for (int k = 0; k < 200 && !S().MenuShown; ++k)
+            SceneTick(S(), kDt);
+    }
+}
+
+// A load from the title's load page that is refused after the game was cleared brings the title
+// back, whose start opens the menu again, and the load page over it: the page shows, not the black
+// of the fades the load and its undoing started, and the title still comes in from black after it.
+TEST_F(TitlePixels, TheLoadPageShowsAgainAfterARefusedLoad)
+{
+    S().SavePicture = 1;
+    ASSERT_TRUE(SaveWriteGame(S(), "slot01.save"));
+    std::filesystem::resize_file(Shell.Folder.Path / "save/slot01.save", kSaveHeaderBytes + 40);
+    S().SavePicture = 0;
+    MenuBuildPage(S(), kMenuMainPage); // the main page scans the slots again
+    const auto click = [&](int x, int y) {
+        Shell.Input.MouseX = x;
+        Shell.Input.MouseY = y;
+        InputKeyEvent(Shell.Input, VK_LBUTTON, true);
+        SceneTick(S(), kDt);
+        InputKeyEvent(Shell.Input, VK_LBUTTON, false);
+        SceneTick(S(), kDt);
+    };
+    click(391, 199); // Load
+    SceneTick(S(), kDt);
+    ASSERT_EQ(S().MenuPage, kMenuLoadPage);
+    ASSERT_EQ(S().SlotPicture[0], 1);
+    click(220, 190); // slot 1
+    ASSERT_NE(S().ErrorMessage.find("is damaged"), std::string::npos) << S().ErrorMessage;
+    ASSERT_TRUE(S().MenuShown);
+    ASSERT_EQ(S().MenuPage, kMenuLoadPage);
+    Shell.Input.MouseX = kMouseX;
+    Shell.Input.MouseY = kMouseY;
+    for (int k = 0; k < 50; ++k) {
+        SceneTick(S(), kDt);
+        ExpectPixel(Frame(), kPageX, kPageY, kPage);
+    }
+    MenuClose(S());
+    ExpectFadeFromBlack("the menu closed onto the title brought back", true);
 }

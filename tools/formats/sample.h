@@ -53,6 +53,11 @@ std::vector<uint8_t> SampleSketchFile();
 void WriteSampleSketches(const std::string& folder);
 // The menu pack and the new-game scene; the start scene writes them with itself.
 void WriteSampleMenu(const std::string& folder);
+// Turns a written sample game into a world made as the usual art is: every menu picture opaque
+// (the font stays blended), and a title screen as the start scene "SCENE\init.zel", the
+// courtyard's backdrop under a main page that only New game, Load or Quit leaves, with the
+// cursor hidden before the menu opens.
+void WriteTitleWorld(const std::string& folder);
 // The "save" folder with its twelve empty slots and the load scene "SCENE\loadgame.zel".
 void WriteSampleSaves(const std::string& folder);
 // The load scene: a start function that ends with script command 34.

@@ -79,12 +79,16 @@ constexpr TRgb kDimText{150, 150, 170};
 constexpr TRgb kBright{255, 230, 140};
 constexpr TRgb kPlate{90, 70, 30};
 
-// Every menu picture is drawn blended, even where it is opaque: the scene graph draws opaque
-// materials before blended ones, so an opaque page would lie beneath a subtitle left on screen.
-TVkpEntry Blended(std::string_view name, const TMenuCanvas& canvas)
+// The sample draws every menu picture blended, even where it is opaque: the scene graph draws
+// opaque materials before blended ones, so an opaque page would lie beneath a subtitle left on
+// screen. The title world keeps the usual art's opaque pictures.
+enum class TMenuLook { Blended, Opaque };
+
+TVkpEntry Picture(std::string_view name, const TMenuCanvas& canvas, TMenuLook look)
 {
     TVkpEntry entry{VkpEncodeTga(canvas.Image, 32, true), VkpDefaultSettings(name)};
-    entry.Settings.Blending = 2;
+    if (look == TMenuLook::Blended)
+        entry.Settings.Blending = 2;
     return entry;
 }
 
@@ -168,33 +172,33 @@ TImage BoldFont(const TImage& sheet)
 
 std::string SlotName(int32_t number) { return std::string("sav") + (number < 10 ? "0" : "") + std::to_string(number); }
 
-TVkpFile MenuPack()
+TVkpFile MenuPack(TMenuLook look)
 {
     const TFontSheet font = FontMakeSheet(512);
     TVkpFile pack;
     pack.PackName = "menu";
     TMenuCanvas black(8, 8, {0, 0, 0});
     pack.Bitmaps.push_back({VkpEncodeBmp(black.Image, 24), VkpDefaultSettings("absblack")});
-    pack.Tgas.push_back(Blended("m_bgr", MainBackground(font)));
+    pack.Tgas.push_back(Picture("m_bgr", MainBackground(font), look));
     for (const TMainButton& b : kMainButtons)
-        pack.Tgas.push_back(Blended(b.Material, MainButton(font, b)));
-    pack.Tgas.push_back(Blended("m_loa_bg", PageBackground(font, "Load game")));
-    pack.Tgas.push_back(Blended("m_sav_bg", PageBackground(font, "Save game")));
+        pack.Tgas.push_back(Picture(b.Material, MainButton(font, b), look));
+    pack.Tgas.push_back(Picture("m_loa_bg", PageBackground(font, "Load game"), look));
+    pack.Tgas.push_back(Picture("m_sav_bg", PageBackground(font, "Save game"), look));
     TMenuCanvas authors = PageBackground(font, "Authors");
     authors.Text(font, "A sample game for the zel engine", 400, 200, 0.75f, kDimText)
         .Text(font, "Every picture, sound and scene of it", 400, 240, 0.75f, kDimText)
         .Text(font, "was made by its sample-data tool.", 400, 280, 0.75f, kDimText);
-    pack.Tgas.push_back(Blended("m_aut_bg", authors));
-    pack.Tgas.push_back(Blended("m_butb1", BackButton(font, false)));
-    pack.Tgas.push_back(Blended("m_butb2", BackButton(font, true)));
+    pack.Tgas.push_back(Picture("m_aut_bg", authors, look));
+    pack.Tgas.push_back(Picture("m_butb1", BackButton(font, false), look));
+    pack.Tgas.push_back(Picture("m_butb2", BackButton(font, true), look));
     // Filtered when drawn small rather than picked texel by texel, which drops parts of strokes.
     TVkpEntry fnt{VkpEncodeTga(BoldFont(font.Texture), 32, true), VkpDefaultSettings("fnt1")};
     fnt.Settings.Blending = 2;
     pack.Tgas.push_back(std::move(fnt));
     // Picture number 0 is an empty slot; the start scene saves as 1, the courtyard as 2.
     for (int32_t number = 0; number <= 2; ++number) {
-        pack.Tgas.push_back(Blended(SlotName(number), SlotPicture(font, number, false)));
-        pack.Tgas.push_back(Blended("L" + SlotName(number), SlotPicture(font, number, true)));
+        pack.Tgas.push_back(Picture(SlotName(number), SlotPicture(font, number, false), look));
+        pack.Tgas.push_back(Picture("L" + SlotName(number), SlotPicture(font, number, true), look));
     }
     return pack;
 }
@@ -219,6 +223,23 @@ SceneFile NewGameScene()
 void WriteSampleMenu(const std::string& folder)
 {
     const std::filesystem::path root(folder);
-    SampleWriteFile(root / "GFX" / "menu.vkp", VkpWrite(MenuPack()));
+    SampleWriteFile(root / "GFX" / "menu.vkp", VkpWrite(MenuPack(TMenuLook::Blended)));
     SampleWriteFile(root / "SCENE" / "mov04.zel", SceneFileWrite(NewGameScene()));
+}
+
+void WriteTitleWorld(const std::string& folder)
+{
+    const std::filesystem::path root(folder);
+    SampleWriteFile(root / "GFX" / "menu.vkp", VkpWrite(MenuPack(TMenuLook::Opaque)));
+    SceneFile title;
+    title.Title = "title";
+    title.Description = "The title screen";
+    title.Objects = {{0, "backdrop", 400, 1, 300, 800, 600, "court_back", {}}};
+    title.Functions = {ScriptFunction("start", {
+                                                   ScriptCommand(49, {0}, {"court.vkp"}),
+                                                   ScriptCommand(47),
+                                                   ScriptCommand(31),
+                                                   ScriptCommand(33, {1, -1}),
+                                               })};
+    SampleWriteFile(root / "SCENE" / "init.zel", SceneFileWrite(title));
 }

@@ -33,11 +33,13 @@ bool CountdownEnded(float& value)
     return true;
 }
 
-// The fade darkens through the interface library's first material, "absblack".
-void SetFadeAlpha(TzelScene& scene, float alpha)
+// The fade darkens through the interface library's first material, "absblack". A step past the
+// end would leave the alpha outside 0 to 1, which the page slides reuse: it stops at the end.
+void SetFadeAlpha(TzelScene& scene)
 {
+    const float t = scene.FadeTime < 0 ? 0 : scene.FadeTime;
     if (scene.Library3 != nullptr && !scene.Library3->Materials.empty())
-        scene.Library3->Materials[0].Diffuse.A = alpha;
+        scene.Library3->Materials[0].Diffuse.A = scene.FadeIn ? t : 1 - t;
 }
 
 } // namespace
@@ -67,9 +69,16 @@ void SceneStartFadeIn(TzelScene& scene)
 {
     scene.FadeTime = 1;
     scene.FadeIn = true;
+    SceneShowFade(scene);
+}
+
+void SceneShowFade(TzelScene& scene)
+{
+    const bool shown = scene.FadeTime >= 0 && !scene.MenuShown;
+    if (shown)
+        SetFadeAlpha(scene);
     if (scene.FadeSprite != nullptr)
-        scene.FadeSprite->Visible = true;
-    SetFadeAlpha(scene, 1);
+        scene.FadeSprite->Visible = shown;
 }
 
 void SceneTickTransition(TzelScene& scene, float dt)
@@ -89,20 +98,15 @@ void SceneTickTransition(TzelScene& scene, float dt)
         }
     }
 
-    if (scene.FadeTime >= 0) {
-        if (scene.FadeSprite != nullptr && !scene.FadeSprite->Visible)
-            scene.FadeSprite->Visible = true;
+    // A menu that the scene just switched to opened holds the fade until it closes.
+    if (scene.FadeTime >= 0 && !scene.MenuShown) {
         if (scene.InstantSwitch)
             scene.FadeTime = -1;
         else
             scene.FadeTime -= 2 * dt;
-        // A step past the end would leave the alpha outside 0 to 1, which the page slides reuse.
-        const float t = scene.FadeTime < 0 ? 0 : scene.FadeTime;
-        SetFadeAlpha(scene, scene.FadeIn ? t : 1 - t);
-        if (CountdownEnded(scene.FadeTime)) {
+        SetFadeAlpha(scene);
+        if (CountdownEnded(scene.FadeTime))
             scene.FadeTime = -1;
-            if (scene.FadeSprite != nullptr)
-                scene.FadeSprite->Visible = false;
-        }
+        SceneShowFade(scene);
     }
 }

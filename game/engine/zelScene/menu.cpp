@@ -278,6 +278,7 @@ void MenuOpen(TzelScene& scene)
         if (layer != nullptr)
             layer->Visible = false;
     scene.MenuShown = true;
+    SceneShowFade(scene);
     InputClearMouse(scene);
     if (scene.Cursor != nullptr) {
         scene.CursorWasVisible = scene.Cursor->Visible;
@@ -301,6 +302,7 @@ void MenuClose(TzelScene& scene)
         if (layer != nullptr)
             layer->Visible = true;
     scene.MenuShown = false;
+    SceneShowFade(scene);
     InputClearMouse(scene);
     if (scene.Cursor != nullptr)
         scene.Cursor->Visible = scene.CursorWasVisible;

@@ -93,10 +93,9 @@ void SketchSequenceFrameClosed(TzelScene& scene, float dt)
     const std::string next = sketches.FollowUpScene.Str();
     sketches.FollowUpScene = "";
     SceneClear(scene);
+    // The follow-up scene fades in from the black of the closed frame: the load starts that fade
+    // and shows its black at once.
     SceneLoad(scene, next);
-    // The follow-up scene fades in from the black of the closed frame; the load has started that.
-    if (scene.FadeSprite != nullptr)
-        scene.FadeSprite->Visible = true;
 }
 
 void SketchSequenceTick(TzelScene& scene, float dt)
