@@ -278,7 +278,7 @@ void MenuOpen(TzelScene& scene)
         if (layer != nullptr)
             layer->Visible = false;
     scene.MenuShown = true;
-    InputClearMouse(scene);
+    InputSpendPresses(scene);
     if (scene.Cursor != nullptr) {
         scene.CursorWasVisible = scene.Cursor->Visible;
         scene.Cursor->Visible = true;
@@ -301,7 +301,7 @@ void MenuClose(TzelScene& scene)
         if (layer != nullptr)
             layer->Visible = true;
     scene.MenuShown = false;
-    InputClearMouse(scene);
+    InputSpendPresses(scene);
     if (scene.Cursor != nullptr)
         scene.Cursor->Visible = scene.CursorWasVisible;
     if (scene.HeldItemSprite != nullptr)
