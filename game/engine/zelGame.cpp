@@ -2,6 +2,7 @@
 
 #include "texture.h"
 #include "zelScene/files.h"
+#include "zelScene/input.h"
 #include "zelScene/save.h"
 
 #include "../platform/files.h"
@@ -203,9 +204,8 @@ void ShellVideoWatchTick(TzelGame& game)
         game.Viewer->Visible = true;
     scene.VideoPlaying = false;
     TimerSetEnabled(game.VideoTimer, false, game.Now);
-    // Presses made during the video must not count in the next game tick.
-    if (scene.Input != nullptr)
-        InputReadAllKeys(*scene.Input);
+    // The press that ended the video, and any made during it, must not act in the scene too.
+    InputSpendPresses(scene);
 }
 
 void ShellMusicTimerTick(TzelGame& game)

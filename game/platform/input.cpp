@@ -8,7 +8,9 @@ void InputKeyEvent(TInputState& input, int32_t vk, bool down)
     if (down && vk == VK_F4 && input.Down[VK_MENU])
         input.CloseRequested = true;
     input.Down[size_t(vk)] = down;
-    if (down)
+    if (!down)
+        input.Spent[size_t(vk)] = false;
+    else if (!input.Spent[size_t(vk)])
         input.Pressed[size_t(vk)] = true;
 }
 
@@ -16,9 +18,13 @@ bool InputKeyTest(TInputState& input, int32_t vk)
 {
     if (vk < 0 || vk > 255)
         return false;
-    const bool result = input.Down[size_t(vk)] || input.Pressed[size_t(vk)];
+    const bool result = !input.Spent[size_t(vk)] && (input.Down[size_t(vk)] || input.Pressed[size_t(vk)]);
     input.Pressed[size_t(vk)] = false;
     return result;
 }
 
-void InputReadAllKeys(TInputState& input) { input.Pressed.fill(false); }
+void InputSpendAllKeys(TInputState& input)
+{
+    input.Pressed.fill(false);
+    input.Spent = input.Down;
+}

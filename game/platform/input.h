@@ -33,6 +33,7 @@ enum : int32_t {
 struct TInputState {
     std::array<bool, 256> Down{};    // held now
     std::array<bool, 256> Pressed{}; // went down since the key was last queried
+    std::array<bool, 256> Spent{};   // held since its press was spent (InputSpendAllKeys): up
     int32_t MouseX = 0;              // screen pixels
     int32_t MouseY = 0;
     bool CursorVisible = true;       // the system cursor; the game hides it and draws its own
@@ -44,7 +45,9 @@ struct TInputState {
 // keys that falls inside one frame closes too, and an Alt let go before F4 does not.
 void InputKeyEvent(TInputState& input, int32_t vk, bool down);
 // The asynchronous key test: true when the key is down now or was pressed since the last query of
-// that key; the query forgets the press.
+// that key; the query forgets the press. A spent key is up.
 bool InputKeyTest(TInputState& input, int32_t vk);
-// Reads all 256 key states once: every remembered press is dropped.
-void InputReadAllKeys(TInputState& input);
+// Every press made so far is spent: remembered presses are dropped, and a key or button held now
+// counts as up until it is let go and pressed again. For a screen that takes the presses made while
+// it is shown (a video, the menu) as it opens and closes, so that each press acts on one screen.
+void InputSpendAllKeys(TInputState& input);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -47,6 +49,9 @@ VideoLook Look(const TImage& screen)
 constexpr double kVideoShare = 0.85;
 
 bool VideoShown(const TImage& screen) { return Look(screen).FieldShare > kVideoShare; }
+
+// The menu covers the whole scene; above the subtitle strip, which may differ, most of it differs.
+bool MenuShown(const TImage& screen, const TImage& scene) { return E2EDifferentPixels(screen, scene, 0, 400) > 100000; }
 
 // Whether the video player's library is mapped into the process.
 bool PlayerLoaded(pid_t pid)
@@ -96,7 +101,10 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
     game.Key("Left");
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return VideoShown(s) && Look(s).BlockX >= 0; },
                                    "the video played again", 20));
-    game.Key("Escape");
+    // Held as people press it, about 0.1 s: still down when the video ends.
+    game.KeyDown("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    game.KeyUp("Escape");
     // The block's last place on the screen: played out, it would end near the right edge.
     lastX = -1;
     ASSERT_TRUE(game.WaitForScreen(
@@ -107,10 +115,16 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
         },
         "the scene after Esc", 20));
     EXPECT_LT(lastX, 600) << "the video played on after Esc"; // it ends with the block at about 680
-    EXPECT_EQ(E2EWaitForControl(game), "init.zel"); // no menu opened by that Esc: the scene has control
+    // The press was spent on the video: the menu, which covers the whole scene, does not open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(MenuShown(game.GrabScreen(), scene)) << "the Esc that ended the video opened the menu too";
+    EXPECT_EQ(E2EWaitForControl(game), "init.zel"); // the scene has control
     game.MoveMouse(700, 100);
     // The scene as before the videos, above the subtitle strip (the intro's last line may still
     // have been showing then).
     EXPECT_LT(E2EDifferentPixels(game.GrabScreen(), scene, 0, 400), size_t(800 * 400 / 20));
+    // A new press opens it.
+    game.Key("Escape");
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return MenuShown(s, scene); }, "the menu on a new Esc"));
     EXPECT_EQ(game.Close(), 0);
 }

@@ -86,13 +86,17 @@ TEST_F(KeysFixture, EscSkipsTheCutSceneOnlyWithoutPlayerControl)
 TEST_F(KeysFixture, PressesWithoutControlAreDroppedUnlessTheKeyIsStillDown)
 {
     scene->KeyBindings[1].Key = VK_LEFT;
-    scene->ControlOn = false;
-    InputKeyEvent(input, VK_LEFT, true);
-    InputKeyEvent(input, VK_LEFT, false); // pressed and released while control is off
-    InputTickKeys(*scene, 0.02f);
-    scene->ControlOn = true;
-    InputTickKeys(*scene, 0.02f);
-    EXPECT_EQ(scene->KeyBindings[1].State, 0);
+    for (const bool stillDown : {false, true}) {
+        scene->ControlOn = false;
+        InputKeyEvent(input, VK_LEFT, true);
+        if (!stillDown)
+            InputKeyEvent(input, VK_LEFT, false); // pressed and released while control is off
+        InputTickKeys(*scene, 0.02f);
+        ScriptExecute(*scene, ScriptCommand(23, {1}), 0); // control back, as a script gives it
+        InputTickKeys(*scene, 0.02f);
+        EXPECT_EQ(scene->KeyBindings[1].State, stillDown ? 1 : 0) << stillDown;
+        InputKeyEvent(input, VK_LEFT, false);
+    }
 }
 
 TEST_F(KeysFixture, F5AdvancesTheTimeOfDayAndWraps)

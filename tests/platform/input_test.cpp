@@ -20,16 +20,33 @@ TEST(Input, KeyTestRemembersAPressUntilQueried)
     EXPECT_TRUE(InputKeyTest(in, VK_LEFT));
     EXPECT_TRUE(InputKeyTest(in, VK_LEFT)); // still held
 
-    InputKeyEvent(in, 'A', true);
-    InputKeyEvent(in, 'A', false);
-    InputReadAllKeys(in);
-    EXPECT_FALSE(InputKeyTest(in, 'A'));
 
     for (const int32_t bad : {-1, 0, 256, 100000}) {
         InputKeyEvent(in, bad, true);
         EXPECT_FALSE(InputKeyTest(in, bad));
     }
     EXPECT_FALSE(in.Down[0]);
+}
+
+// Spending drops the presses remembered and mutes the keys held until they are let go; the next
+// press counts again.
+TEST(Input, SpentKeysAreUpUntilLetGoAndPressedAgain)
+{
+    TInputState in;
+    InputKeyEvent(in, 'A', true);
+    InputKeyEvent(in, 'A', false); // tapped before the spending
+    InputKeyEvent(in, VK_ESCAPE, true); // held over it
+    InputSpendAllKeys(in);
+    EXPECT_FALSE(InputKeyTest(in, 'A'));
+    EXPECT_FALSE(InputKeyTest(in, VK_ESCAPE));
+    EXPECT_TRUE(in.Down[VK_ESCAPE]); // still down for what asks only that (Alt+F4)
+    InputKeyEvent(in, VK_ESCAPE, false);
+    EXPECT_FALSE(InputKeyTest(in, VK_ESCAPE));
+    InputKeyEvent(in, VK_ESCAPE, true);
+    InputKeyEvent(in, VK_ESCAPE, false); // a new press inside one frame
+    EXPECT_TRUE(InputKeyTest(in, VK_ESCAPE));
+    InputKeyEvent(in, 'A', true);
+    EXPECT_TRUE(InputKeyTest(in, 'A'));
 }
 
 TEST(Input, AltF4ClosesWhenF4GoesDownWithAltHeld)

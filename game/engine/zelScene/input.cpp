@@ -185,6 +185,16 @@ void InputClearMouse(TzelScene& scene)
     scene.RightWasDown = false;
 }
 
+void InputSpendPresses(TzelScene& scene)
+{
+    if (scene.Input != nullptr)
+        InputSpendAllKeys(*scene.Input);
+    InputClearMouse(scene);
+    scene.EscNow = false;
+    scene.EscWas = false;
+    scene.EscPressed = false;
+}
+
 void InputTickEnd(TzelScene& scene, float dt)
 {
     if (!scene.CloseUpActive && scene.Wait <= 0 && scene.SubtitleShown)

@@ -36,6 +36,11 @@ void InputHandleClick(TzelScene& scene, float dt);
 void InputHandleRightClick(TzelScene& scene);
 void InputTickClickCooldown(TzelScene& scene, float dt);
 void InputClearMouse(TzelScene& scene);
+// A screen that takes the presses made while it is shown (a video as it ends, the menu as it opens
+// and closes) spends them, so each press acts on one screen: every remembered press is dropped, a
+// key or button held now counts as up until let go and pressed again, and the scene forgets the
+// buttons and the Esc it saw last, so that no release is read from the spending either.
+void InputSpendPresses(TzelScene& scene);
 void InputTickEnd(TzelScene& scene, float dt);
 
 // The click-area block of a scene file: the count and 24-byte records.

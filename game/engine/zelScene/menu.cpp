@@ -279,7 +279,7 @@ void MenuOpen(TzelScene& scene)
             layer->Visible = false;
     scene.MenuShown = true;
     SceneShowFade(scene);
-    InputClearMouse(scene);
+    InputSpendPresses(scene);
     if (scene.Cursor != nullptr) {
         scene.CursorWasVisible = scene.Cursor->Visible;
         scene.Cursor->Visible = true;
@@ -303,7 +303,7 @@ void MenuClose(TzelScene& scene)
             layer->Visible = true;
     scene.MenuShown = false;
     SceneShowFade(scene);
-    InputClearMouse(scene);
+    InputSpendPresses(scene);
     if (scene.Cursor != nullptr)
         scene.Cursor->Visible = scene.CursorWasVisible;
     if (scene.HeldItemSprite != nullptr)
