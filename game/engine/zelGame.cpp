@@ -17,6 +17,7 @@
 #include <system_error>
 
 const char* const kTroubleshootingPointer = "See \"Troubleshooting\" in the README.";
+const char* const kWrongFolderAdvice = "Start it in the game folder, or through the launcher beside it.";
 
 namespace {
 
@@ -40,9 +41,7 @@ void ShellGuardedProgress(TzelGame& game, float deltaTime)
         CadencerSetEnabled(game.Cadencer, false);
         game.ExitCode = kGameFailedExitCode;
         if (game.Form != nullptr) {
-            std::error_code ignored;
-            const std::string folder = std::filesystem::current_path(ignored).string();
-            game.Form->ShowMessage(TMessageKind::Error, ShellErrorText(e, folder));
+            game.Form->ShowMessage(TMessageKind::Error, ShellFailureText(e));
             game.Form->Close();
         }
     }
@@ -97,7 +96,7 @@ void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
     ShellLoadOptions(game);
     // A save the program was killed in the middle of left its temporary file beside the slot.
     GameRemoveUnfinishedWrites(kSaveFolder);
-    SceneLoad(game.Scene, "init.zel");
+    SceneLoad(game.Scene, kStartScene);
 }
 
 void ShellLoadPacks(TzelGame& game)
@@ -109,11 +108,11 @@ void ShellLoadPacks(TzelGame& game)
     game.Scene.Library3 = &game.Libraries[2];
     game.Scene.Menu.Library = &game.Libraries[3];
     TzelScene& scene = game.Scene;
-    PackLoadFromFile(scene.PlayerMaterials, "GFX\\person.vkp");
+    PackLoadFromFile(scene.PlayerMaterials, kPersonPackFile);
     PackBuildMaterials(scene.PlayerMaterials, *scene.Library2);
     // The location pack is still empty here; scripts load it later.
     PackBuildMaterials(scene.ObjectMaterials, *scene.Library1);
-    PackLoadFromFile(scene.InterfaceMaterials, "system.vkp");
+    PackLoadFromFile(scene.InterfaceMaterials, kInterfacePackFile);
     PackBuildMaterials(scene.InterfaceMaterials, *scene.Library3);
 }
 
@@ -240,14 +239,29 @@ void ShellLoadOptions(TzelGame& game)
     game.AutoFreq = IniReadInteger(file, section, "auto_freq", 1) > 0;
 }
 
-std::string ShellErrorText(const std::exception& error, std::string_view folder)
+bool ShellInGameFolder()
+{
+    return GamePathExists(kPersonPackFile) || GamePathExists(kInterfacePackFile) ||
+           GamePathExists("SCENE\\" + std::string(kStartScene));
+}
+
+std::string ShellErrorText(const std::exception& error, std::string_view folder, bool gameFolder)
 {
     std::string text = error.what();
-    // A missing file is most often a start from the wrong place: the box says where the game looked.
-    if (dynamic_cast<const FileMissingError*>(&error) != nullptr)
-        text += "\r\rThe game looks for its files in the working folder \"" + std::string(folder) +
-                "\".\rStart it in the game folder, or through the launcher beside it.";
+    // A missing file: the box says where the game looked. Where none of the game's files are
+    // there, the game was most often started from the wrong place.
+    if (dynamic_cast<const FileMissingError*>(&error) != nullptr) {
+        text += "\r\rThe game looks for its files in the working folder \"" + std::string(folder) + "\".";
+        if (!gameFolder)
+            text += "\r" + std::string(kWrongFolderAdvice);
+    }
     return Utf8ToCp1251(text + "\r\r" + kTroubleshootingPointer);
+}
+
+std::string ShellFailureText(const std::exception& error)
+{
+    std::error_code ignored;
+    return ShellErrorText(error, std::filesystem::current_path(ignored).string(), ShellInGameFolder());
 }
 
 std::string ShellScreenshotName(int32_t n)

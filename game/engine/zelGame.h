@@ -43,6 +43,14 @@ struct TSceneViewer {
 constexpr int32_t kGameFailedExitCode = 1;
 // The last sentence of the error box of such a game: the README section that helps.
 extern const char* const kTroubleshootingPointer;
+// What the box of a missing file says where the working folder holds no game.
+extern const char* const kWrongFolderAdvice;
+
+// The files the start reads first: the two packs ShellLoadPacks reads and the first scene. Where
+// none of them is there, the working folder holds no game.
+constexpr std::string_view kPersonPackFile = "GFX\\person.vkp";
+constexpr std::string_view kInterfacePackFile = "system.vkp";
+constexpr std::string_view kStartScene = "init.zel";
 
 constexpr int32_t kVideoWatchInterval = 100;
 constexpr int32_t kIdleMusicInterval = 5000;
@@ -93,8 +101,13 @@ bool ShellFrameChanges(const TzelGame& game);
 void ShellCadencerProgress(TzelGame& game, float deltaTime);
 // The text of the error box for an error that ends the game, at start or in play (Windows-1251, CR
 // line breaks; folder in UTF-8): the error; for a data file that is missing, the working folder the
-// game looked in and where to start it; then the README section that helps.
-std::string ShellErrorText(const std::exception& error, std::string_view folder);
+// game looked in, and where gameFolder is false (it holds no game) where to start the game; then
+// the README section that helps.
+std::string ShellErrorText(const std::exception& error, std::string_view folder, bool gameFolder);
+// ShellErrorText for the working folder as it is now.
+std::string ShellFailureText(const std::exception& error);
+// Whether the working folder holds a game: any of the files the start reads first is there.
+bool ShellInGameFolder();
 void ShellStartVideo(TzelGame& game);
 // Every 100 ms while a video plays, and at once on each play-state change of the player.
 void ShellVideoWatchTick(TzelGame& game);
