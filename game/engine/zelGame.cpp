@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 const char* const kTroubleshootingPointer = "See \"Troubleshooting\" in the README.";
 const char* const kWrongFolderAdvice = "Start it in the game folder, or through the launcher beside it.";
@@ -45,6 +47,16 @@ void ShellGuardedProgress(TzelGame& game, float deltaTime)
             game.Form->Close();
         }
     }
+}
+
+// The files the game writes into the save folder: the twelve slots and the quick save.
+std::vector<std::string> ShellSaveFileNames(const TzelScene& scene)
+{
+    std::vector<std::string> names;
+    for (int32_t slot = 1; slot <= kSaveSlotCount; ++slot)
+        names.push_back(SaveSlotFileName(scene, slot));
+    names.emplace_back(kQuickSaveName);
+    return names;
 }
 
 // Print Screen: a screenshot that cannot be written (a read-only folder, a full disk) is reported
@@ -94,8 +106,9 @@ void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
     game.WaveList.Library = &SoundLibraryOf(game.Scene.Sound);
     game.Scene.BackMusic.WaveList = &game.WaveList;
     ShellLoadOptions(game);
-    // A save the program was killed in the middle of left its temporary file beside the slot.
-    GameRemoveUnfinishedWrites(kSaveFolder);
+    // A save the program was killed in the middle of left its temporary file beside the slot; the
+    // player's own files in the folder stay.
+    GameRemoveUnfinishedWrites(kSaveFolder, ShellSaveFileNames(game.Scene));
     SceneLoad(game.Scene, kStartScene);
 }
 

@@ -34,14 +34,19 @@ TEST(Shell, InitCreatesTheClockTimersAndSceneGraphInOrder)
 
 // A save the program was killed in leaves its temporary file; the next start removes it and keeps
 // the saves.
-TEST(Shell, StartRemovesUnfinishedSaves)
+// The temporaries of the game's own saves go; a player's file that only ends the same way stays.
+TEST(Shell, StartRemovesUnfinishedSavesAndNothingElse)
 {
     const std::vector<uint8_t> whole{1, 2, 3};
     ShellFixture f({}, [&](const WorkFolder& folder) {
-        folder.Write("save/slot03.save.tmp", std::vector<uint8_t>{1});
+        for (const char* name : {"slot03.save.tmp", "slot12.save.tmp", "quick.save.tmp", "notes.tmp", "slot13.save.tmp"})
+            folder.Write("save/" + std::string(name), std::vector<uint8_t>{1});
         folder.Write("save/slot03.save", whole);
     });
-    EXPECT_FALSE(f.Folder.Exists("save/slot03.save.tmp"));
+    for (const char* removed : {"slot03.save.tmp", "slot12.save.tmp", "quick.save.tmp"})
+        EXPECT_FALSE(f.Folder.Exists("save/" + std::string(removed))) << removed;
+    for (const char* kept : {"notes.tmp", "slot13.save.tmp"})
+        EXPECT_TRUE(f.Folder.Exists("save/" + std::string(kept))) << kept;
     EXPECT_EQ(f.Folder.Read("save/slot03.save"), whole);
 }
 
