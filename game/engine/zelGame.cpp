@@ -32,9 +32,18 @@ bool ShellKeyTest(TzelGame& game, int32_t vk)
     return game.Scene.Input != nullptr && InputKeyTest(*game.Scene.Input, vk);
 }
 
+// What the frame reported (a save that could not be written or loaded), as the box takes it;
+// taken from the scene, which reports nothing more.
+std::string ShellTakeReport(TzelScene& scene)
+{
+    const std::string text = Utf8ToCp1251(scene.ErrorMessage);
+    scene.ErrorMessage.clear();
+    return text;
+}
+
 // The frame handler as the clock calls it. An error escaping the frame leaves the game where it
-// cannot go on: the clock stops, the box says why, and the game ends with a failure rather than
-// leave a window that takes no input.
+// cannot go on: the clock stops, the box says why, after what the frame had reported before it,
+// and the game ends with a failure rather than leave a window that takes no input.
 void ShellGuardedProgress(TzelGame& game, float deltaTime)
 {
     try {
@@ -42,8 +51,10 @@ void ShellGuardedProgress(TzelGame& game, float deltaTime)
     } catch (const std::exception& e) {
         CadencerSetEnabled(game.Cadencer, false);
         game.ExitCode = kGameFailedExitCode;
+        const std::string reported = ShellTakeReport(game.Scene);
         if (game.Form != nullptr) {
-            game.Form->ShowMessage(TMessageKind::Error, ShellFailureText(e));
+            game.Form->ShowMessage(TMessageKind::Error,
+                                   reported.empty() ? ShellFailureText(e) : reported + "\r\r" + ShellFailureText(e));
             game.Form->Close();
         }
     }
@@ -69,7 +80,7 @@ void ShellTakeScreenshot(TzelGame& game)
         game.ScreenshotFailed = false;
     } catch (const std::exception& e) {
         if (!game.ScreenshotFailed && game.Form != nullptr)
-            game.Form->ShowMessage(TMessageKind::Error, e.what());
+            game.Form->ShowMessage(TMessageKind::Error, Utf8ToCp1251(e.what()));
         game.ScreenshotFailed = true;
     }
 }
@@ -161,8 +172,7 @@ void ShellCadencerProgress(TzelGame& game, float deltaTime)
     }
     if (!scene.ErrorMessage.empty()) {
         // A save that could not be written or read: the box, and the game goes on.
-        const std::string text = std::move(scene.ErrorMessage);
-        scene.ErrorMessage.clear();
+        const std::string text = ShellTakeReport(scene);
         if (game.Form != nullptr)
             game.Form->ShowMessage(TMessageKind::Error, text);
     }

@@ -95,9 +95,10 @@ void ShellClockStep(TzelGame& game, double now);
 // A game whose clock an error stopped draws nothing new, so the loop need not draw.
 bool ShellFrameChanges(const TzelGame& game);
 // One frame of the game clock. The clock runs it guarded: an error that escapes it (a data file a
-// scene switch or a script command reads, missing or damaged) is shown in the error box, and then
-// the game ends with kGameFailedExitCode. Errors a step handles itself (a save that cannot be
-// written or loaded) do not escape it.
+// scene switch or a script command reads, missing or damaged) is shown in the error box, after
+// what the frame had reported before it, and then the game ends with kGameFailedExitCode. Errors a
+// step handles itself (a save that cannot be written or loaded) do not escape it: the scene reports
+// them (ErrorMessage, UTF-8), and the box shows them after the frame.
 void ShellCadencerProgress(TzelGame& game, float deltaTime);
 // The text of the error box for an error that ends the game, at start or in play (Windows-1251, CR
 // line breaks; folder in UTF-8): the error; for a data file that is missing, the working folder the

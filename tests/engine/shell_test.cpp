@@ -307,6 +307,25 @@ TEST(Shell, ErrorEscapingATickShowsTheBoxAndEndsTheGameWithAFailure)
     }
 }
 
+// What the frame had reported before an error ended the game (a load refused, a save not written)
+// is shown too, in the box's code page, before the error.
+TEST(Shell, ErrorEndingTheGameShowsWhatTheFrameReportedBeforeIt)
+{
+    ShellFixture f;
+    f.S().FadeTime = -1;
+    const std::string reported = "Cannot load the saved game \"save/slot01.save\": the scene \"SCENE/башня.zel\" is damaged";
+    SceneReportError(f.S(), reported);
+    f.S().SceneName = "nowhere.zel";
+    f.S().SwitchDelay = 0.01f;
+    f.G().Cadencer.OnProgress(0.05f);
+    EXPECT_TRUE(f.Host.Closed);
+    EXPECT_EQ(f.G().ExitCode, kGameFailedExitCode);
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    const std::string text = Cp1251ToUtf8(f.Host.Messages[0].second);
+    EXPECT_EQ(text.rfind(reported + "\r\rCannot open file \"SCENE/nowhere.zel\". No such file or directory", 0), 0u) << text;
+    EXPECT_TRUE(f.S().ErrorMessage.empty());
+}
+
 // Music is not among those files: playlist tracks made missing, empty, cut or garbled during play
 // and loaded again by a script keep the game going, and the music timer steps past the silent
 // tracks with its 10 s gap, never faster.
