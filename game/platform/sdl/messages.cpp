@@ -66,21 +66,28 @@ private:
     bool installed_[std::size(kSignals)] = {};
 };
 
+// The texts break their lines with single CRs, as the system the game was made for shows them; the
+// box and a terminal both take LF.
+std::string BoxText(std::string_view text)
+{
+    std::string body = Cp1251ToUtf8(text);
+    std::replace(body.begin(), body.end(), '\r', '\n');
+    return body;
+}
+
 // The box in this process; false when it could not be shown.
 bool ShowBoxHere(TMessageKind kind, std::string_view caption, std::string_view text)
 {
     const std::string title = Cp1251ToUtf8(caption);
-    // The texts break their lines with single CRs, as the system the game was made for shows them;
-    // the box takes LF.
-    std::string body = Cp1251ToUtf8(text);
-    std::replace(body.begin(), body.end(), '\r', '\n');
+    const std::string body = BoxText(text);
     const Uint32 flags = kind == TMessageKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
     return SDL_ShowSimpleMessageBox(flags, title.c_str(), body.c_str(), nullptr) == 0;
 }
 
-// The box in a process of its own, waited for until it is answered or a signal takes it away;
-// false when it could not be shown.
-bool ShowBoxInProcess(TMessageKind kind, std::string_view caption, std::string_view text)
+enum class TBoxProcess { Shown, NotShown, NotStarted };
+
+// The box in a process of its own, waited for until it is answered or a signal takes it away.
+TBoxProcess ShowBoxInProcess(TMessageKind kind, std::string_view caption, std::string_view text)
 {
     std::string words[] = {gBoxProgram, std::string(kBoxProcessArgument), kind == TMessageKind::Error ? "error" : "warning",
                            std::string(caption), std::string(text)};
@@ -106,7 +113,7 @@ bool ShowBoxInProcess(TMessageKind kind, std::string_view caption, std::string_v
     const int spawned = posix_spawn(&box, gBoxProgram.c_str(), nullptr, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0)
-        return false;
+        return TBoxProcess::NotStarted;
     gBoxGroup = box;
     // A signal that came while the process was being started.
     if (gInterrupted)
@@ -119,7 +126,8 @@ bool ShowBoxInProcess(TMessageKind kind, std::string_view caption, std::string_v
     gBoxGroup = 0;
     // Where the program's children are reaped without it (SIGCHLD ignored), how the box ended
     // cannot be known: it is taken as shown.
-    return waited < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const bool shown = waited < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return shown ? TBoxProcess::Shown : TBoxProcess::NotShown;
 }
 
 bool Headless()
@@ -150,7 +158,9 @@ TMessageBoxEnd ShowMessageBox(TMessageKind kind, std::string_view caption, std::
                 SDL_ShowCursor(SDL_ENABLE);
                 SDL_ResetKeyboard();
             }
-            shown = ShowBoxInProcess(kind, caption, text);
+            const TBoxProcess box = ShowBoxInProcess(kind, caption, text);
+            // Where the program cannot be started again (no /proc), the box is shown here.
+            shown = box == TBoxProcess::Shown || (box == TBoxProcess::NotStarted && ShowBoxHere(kind, caption, text));
             if (windowShown)
                 SDL_ShowCursor(cursor);
         }
@@ -160,8 +170,7 @@ TMessageBoxEnd ShowMessageBox(TMessageKind kind, std::string_view caption, std::
             return TMessageBoxEnd::Answered;
     }
     const std::string title = Cp1251ToUtf8(caption);
-    std::string body = Cp1251ToUtf8(text);
-    std::replace(body.begin(), body.end(), '\r', '\n');
+    const std::string body = BoxText(text);
     // The caption already says what kind of message it is; a box without one says it here.
     const char* const label = !title.empty() ? title.c_str() : kind == TMessageKind::Error ? "Error" : "Warning";
     std::fprintf(stderr, "%s: %s\n", label, body.c_str());
