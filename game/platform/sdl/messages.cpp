@@ -89,8 +89,9 @@ enum class TBoxProcess { Shown, NotShown, NotStarted };
 // The box in a process of its own, waited for until it is answered or a signal takes it away.
 TBoxProcess ShowBoxInProcess(TMessageKind kind, std::string_view caption, std::string_view text)
 {
-    std::string words[] = {gBoxProgram, std::string(kBoxProcessArgument), kind == TMessageKind::Error ? "error" : "warning",
-                           std::string(caption), std::string(text)};
+    // Under this program's own name, as the system lists its processes.
+    std::string words[] = {program_invocation_name, std::string(kBoxProcessArgument),
+                           kind == TMessageKind::Error ? "error" : "warning", std::string(caption), std::string(text)};
     char* argv[std::size(words) + 1] = {};
     for (size_t k = 0; k < std::size(words); ++k)
         argv[k] = words[k].data();
