@@ -117,7 +117,7 @@ TEST(GameStart, SignalWhileTheErrorBoxIsShownEndsTheGameWithItsExitCode)
         options.Unset = {"ZEL_HEADLESS_MESSAGES"};
         E2EGame game(options); // its folder is empty
         ASSERT_TRUE(game.StartWithoutWindow());
-        ASSERT_TRUE(game.WaitForWindowShown("Error"));
+        ASSERT_TRUE(game.WaitForWindowShown("Error")) << "a box needs the X server's fonts (xfonts-base)";
         ::kill(game.Pid(), signal);
         EXPECT_EQ(game.WaitForExit(), 1);
         EXPECT_FALSE(game.WindowShown("Error")) << game.WindowTitles();

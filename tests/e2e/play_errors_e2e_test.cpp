@@ -93,7 +93,7 @@ TEST(GameE2E, SignalWhileABoxOfPlayIsShownEndsTheGame)
     fs::remove_all(game.Folder() / "save");
     std::ofstream(game.Folder() / "save") << "not a folder";
     game.Key("F2");
-    ASSERT_TRUE(game.WaitForWindowShown("Error"));
+    ASSERT_TRUE(game.WaitForWindowShown("Error")) << "a box needs the X server's fonts (xfonts-base)";
     ::kill(game.Pid(), SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
     EXPECT_FALSE(game.WindowShown("Error")) << game.WindowTitles();
