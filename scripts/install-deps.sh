@@ -8,6 +8,9 @@ packages=(
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool sox vorbis-tools imagemagick
     fonts-dejavu-core
+    # The X server's fonts: without them a message box cannot be shown, and its text only goes to
+    # standard error.
+    xfonts-base
 )
 missing=()
 for p in "${packages[@]}"; do

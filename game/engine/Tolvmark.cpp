@@ -3,7 +3,9 @@
 // loop until the form closes. The exit code is 0 when the game ran and ended, kStartFailedExitCode
 // when it could not start (no video player, no OpenGL, a data file missing or damaged at start),
 // kGameFailedExitCode when it could not go on (a data file missing or damaged in play); the window
-// ends it with 1 when the X server goes away under it.
+// ends it with 1 when the X server goes away under it. SIGTERM or SIGINT while a message box is
+// shown takes the box away and ends the game with the exit code it has then. The game reads no
+// command line of the player's: it starts itself again with one of its own to show each box.
 #include "GLScreen.h"
 #include "main.h"
 
@@ -16,6 +18,7 @@
 #include "../platform/window.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,9 +50,12 @@ public:
             return RendererDrawPicture(renderer_, *game_.SceneGraph);
         return RendererDrawPicture(renderer_, TSceneNode{});
     }
+    // SIGTERM or SIGINT while the box is shown ends the game as closing its window does, with the
+    // exit code the game has: that of the error when the box tells one that ends it.
     void ShowMessage(TMessageKind kind, std::string_view text) override
     {
-        ShowMessageBox(kind, MessageCaption(kind), text);
+        if (ShowMessageBox(kind, MessageCaption(kind), text) == TMessageBoxEnd::Interrupted)
+            Closed = true;
     }
 
     // The scene while the viewer shows, the video while it is hidden; both scaled to fit whatever
@@ -120,8 +126,13 @@ void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaP
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The game started again to show one message box.
+    if (const std::optional<int> boxExit = MessageBoxProcessMain(argc, argv))
+        return *boxExit;
+    // A box shown by a process of its own can be taken away when a signal ends the game.
+    MessageBoxUseProcess("/proc/self/exe");
     // The check comes first, while the program has one thread: it starts a process of its own.
     if (!MediaPlayerInstalled()) {
         ShowMessageBox(TMessageKind::Error, MessageCaption(TMessageKind::Error), MessageText(kMediaPlayerMissingText));

@@ -6,8 +6,6 @@
 #include "../platform/random.h"
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 const char* const kMediaPlayerMissingText =
     "Для запуска игры необходим Windows Media Player 8 или выше.\r\rУстановите его с компакт диска игры из папки Redist\\mp";
@@ -25,10 +23,8 @@ void MainFormCreate(TMainForm& form)
     } catch (const std::exception& e) {
         // Without what it needs at start the game cannot run: after the box it ends and says so
         // in its exit code instead of leaving a window that takes no input.
-        std::error_code ignored;
-        const std::string folder = std::filesystem::current_path(ignored).string();
         if (form.Host != nullptr)
-            form.Host->ShowMessage(TMessageKind::Error, ShellErrorText(e, folder));
+            form.Host->ShowMessage(TMessageKind::Error, ShellFailureText(e));
         form.TerminateRequested = true;
         form.ExitCode = kStartFailedExitCode;
     }

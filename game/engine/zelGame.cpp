@@ -15,9 +15,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 const char* const kTroubleshootingPointer = "See \"Troubleshooting\" in the README.";
+const char* const kWrongFolderAdvice = "Start it in the game folder, or through the launcher beside it.";
 
 namespace {
 
@@ -30,9 +33,18 @@ bool ShellKeyTest(TzelGame& game, int32_t vk)
     return game.Scene.Input != nullptr && InputKeyTest(*game.Scene.Input, vk);
 }
 
+// What the frame reported (a save that could not be written or loaded), as the box takes it;
+// taken from the scene, which reports nothing more.
+std::string ShellTakeReport(TzelScene& scene)
+{
+    const std::string text = Utf8ToCp1251(scene.ErrorMessage);
+    scene.ErrorMessage.clear();
+    return text;
+}
+
 // The frame handler as the clock calls it. An error escaping the frame leaves the game where it
-// cannot go on: the clock stops, the box says why, and the game ends with a failure rather than
-// leave a window that takes no input.
+// cannot go on: the clock stops, the box says why, after what the frame had reported before it,
+// and the game ends with a failure rather than leave a window that takes no input.
 void ShellGuardedProgress(TzelGame& game, float deltaTime)
 {
     try {
@@ -40,13 +52,23 @@ void ShellGuardedProgress(TzelGame& game, float deltaTime)
     } catch (const std::exception& e) {
         CadencerSetEnabled(game.Cadencer, false);
         game.ExitCode = kGameFailedExitCode;
+        const std::string reported = ShellTakeReport(game.Scene);
         if (game.Form != nullptr) {
-            std::error_code ignored;
-            const std::string folder = std::filesystem::current_path(ignored).string();
-            game.Form->ShowMessage(TMessageKind::Error, ShellErrorText(e, folder));
+            game.Form->ShowMessage(TMessageKind::Error,
+                                   reported.empty() ? ShellFailureText(e) : reported + "\r\r" + ShellFailureText(e));
             game.Form->Close();
         }
     }
+}
+
+// The files the game writes into the save folder: the twelve slots and the quick save.
+std::vector<std::string> ShellSaveFileNames(const TzelScene& scene)
+{
+    std::vector<std::string> names;
+    for (int32_t slot = 1; slot <= kSaveSlotCount; ++slot)
+        names.push_back(SaveSlotFileName(scene, slot));
+    names.emplace_back(kQuickSaveName);
+    return names;
 }
 
 // Print Screen: a screenshot that cannot be written (a read-only folder, a full disk) is reported
@@ -59,7 +81,7 @@ void ShellTakeScreenshot(TzelGame& game)
         game.ScreenshotFailed = false;
     } catch (const std::exception& e) {
         if (!game.ScreenshotFailed && game.Form != nullptr)
-            game.Form->ShowMessage(TMessageKind::Error, e.what());
+            game.Form->ShowMessage(TMessageKind::Error, Utf8ToCp1251(e.what()));
         game.ScreenshotFailed = true;
     }
 }
@@ -96,9 +118,10 @@ void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
     game.WaveList.Library = &SoundLibraryOf(game.Scene.Sound);
     game.Scene.BackMusic.WaveList = &game.WaveList;
     ShellLoadOptions(game);
-    // A save the program was killed in the middle of left its temporary file beside the slot.
-    GameRemoveUnfinishedWrites(kSaveFolder);
-    SceneLoad(game.Scene, "init.zel");
+    // A save the program was killed in the middle of left its temporary file beside the slot; the
+    // player's own files in the folder stay.
+    GameRemoveUnfinishedWrites(kSaveFolder, ShellSaveFileNames(game.Scene));
+    SceneLoad(game.Scene, kStartScene);
 }
 
 void ShellLoadPacks(TzelGame& game)
@@ -110,11 +133,11 @@ void ShellLoadPacks(TzelGame& game)
     game.Scene.Library3 = &game.Libraries[2];
     game.Scene.Menu.Library = &game.Libraries[3];
     TzelScene& scene = game.Scene;
-    PackLoadFromFile(scene.PlayerMaterials, "GFX\\person.vkp");
+    PackLoadFromFile(scene.PlayerMaterials, kPersonPackFile);
     PackBuildMaterials(scene.PlayerMaterials, *scene.Library2);
     // The location pack is still empty here; scripts load it later.
     PackBuildMaterials(scene.ObjectMaterials, *scene.Library1);
-    PackLoadFromFile(scene.InterfaceMaterials, "system.vkp");
+    PackLoadFromFile(scene.InterfaceMaterials, kInterfacePackFile);
     PackBuildMaterials(scene.InterfaceMaterials, *scene.Library3);
 }
 
@@ -150,8 +173,7 @@ void ShellCadencerProgress(TzelGame& game, float deltaTime)
     }
     if (!scene.ErrorMessage.empty()) {
         // A save that could not be written or read: the box, and the game goes on.
-        const std::string text = std::move(scene.ErrorMessage);
-        scene.ErrorMessage.clear();
+        const std::string text = ShellTakeReport(scene);
         if (game.Form != nullptr)
             game.Form->ShowMessage(TMessageKind::Error, text);
     }
@@ -240,14 +262,29 @@ void ShellLoadOptions(TzelGame& game)
     game.AutoFreq = IniReadInteger(file, section, "auto_freq", 1) > 0;
 }
 
-std::string ShellErrorText(const std::exception& error, std::string_view folder)
+bool ShellInGameFolder()
+{
+    return GamePathExists(kPersonPackFile) || GamePathExists(kInterfacePackFile) ||
+           GamePathExists("SCENE\\" + std::string(kStartScene));
+}
+
+std::string ShellErrorText(const std::exception& error, std::string_view folder, bool gameFolder)
 {
     std::string text = error.what();
-    // A missing file is most often a start from the wrong place: the box says where the game looked.
-    if (dynamic_cast<const FileMissingError*>(&error) != nullptr)
-        text += "\r\rThe game looks for its files in the working folder \"" + std::string(folder) +
-                "\".\rStart it in the game folder, or through the launcher beside it.";
+    // A missing file: the box says where the game looked. Where none of the game's files are
+    // there, the game was most often started from the wrong place.
+    if (dynamic_cast<const FileMissingError*>(&error) != nullptr) {
+        text += "\r\rThe game looks for its files in the working folder \"" + std::string(folder) + "\".";
+        if (!gameFolder)
+            text += "\r" + std::string(kWrongFolderAdvice);
+    }
     return Utf8ToCp1251(text + "\r\r" + kTroubleshootingPointer);
+}
+
+std::string ShellFailureText(const std::exception& error)
+{
+    std::error_code ignored;
+    return ShellErrorText(error, std::filesystem::current_path(ignored).string(), ShellInGameFolder());
 }
 
 std::string ShellScreenshotName(int32_t n)

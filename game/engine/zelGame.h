@@ -43,6 +43,14 @@ struct TSceneViewer {
 constexpr int32_t kGameFailedExitCode = 1;
 // The last sentence of the error box of such a game: the README section that helps.
 extern const char* const kTroubleshootingPointer;
+// What the box of a missing file says where the working folder holds no game.
+extern const char* const kWrongFolderAdvice;
+
+// The files the start reads first: the two packs ShellLoadPacks reads and the first scene. Where
+// none of them is there, the working folder holds no game.
+constexpr std::string_view kPersonPackFile = "GFX\\person.vkp";
+constexpr std::string_view kInterfacePackFile = "system.vkp";
+constexpr std::string_view kStartScene = "init.zel";
 
 constexpr int32_t kVideoWatchInterval = 100;
 constexpr int32_t kIdleMusicInterval = 5000;
@@ -87,14 +95,20 @@ void ShellClockStep(TzelGame& game, double now);
 // A game whose clock an error stopped draws nothing new, so the loop need not draw.
 bool ShellFrameChanges(const TzelGame& game);
 // One frame of the game clock. The clock runs it guarded: an error that escapes it (a data file a
-// scene switch or a script command reads, missing or damaged) is shown in the error box, and then
-// the game ends with kGameFailedExitCode. Errors a step handles itself (a save that cannot be
-// written or loaded) do not escape it.
+// scene switch or a script command reads, missing or damaged) is shown in the error box, after
+// what the frame had reported before it, and then the game ends with kGameFailedExitCode. Errors a
+// step handles itself (a save that cannot be written or loaded) do not escape it: the scene reports
+// them (ErrorMessage, UTF-8), and the box shows them after the frame.
 void ShellCadencerProgress(TzelGame& game, float deltaTime);
 // The text of the error box for an error that ends the game, at start or in play (Windows-1251, CR
 // line breaks; folder in UTF-8): the error; for a data file that is missing, the working folder the
-// game looked in and where to start it; then the README section that helps.
-std::string ShellErrorText(const std::exception& error, std::string_view folder);
+// game looked in, and where gameFolder is false (it holds no game) where to start the game; then
+// the README section that helps.
+std::string ShellErrorText(const std::exception& error, std::string_view folder, bool gameFolder);
+// ShellErrorText for the working folder as it is now.
+std::string ShellFailureText(const std::exception& error);
+// Whether the working folder holds a game: any of the files the start reads first is there.
+bool ShellInGameFolder();
 void ShellStartVideo(TzelGame& game);
 // Every 100 ms while a video plays, and at once on each play-state change of the player.
 void ShellVideoWatchTick(TzelGame& game);

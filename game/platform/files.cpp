@@ -360,7 +360,7 @@ void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes)
     }
 }
 
-void GameRemoveUnfinishedWrites(std::string_view gameFolder)
+void GameRemoveUnfinishedWrites(std::string_view gameFolder, const std::vector<std::string>& names)
 {
     const std::optional<std::string> path = GameResolvePath(gameFolder);
     if (!path)
@@ -369,10 +369,15 @@ void GameRemoveUnfinishedWrites(std::string_view gameFolder)
     if (!d)
         return;
     while (const dirent* e = readdir(d.get())) {
-        const std::string_view name = e->d_name;
-        if (name.size() <= kUnfinishedWriteSuffix.size() || !name.ends_with(kUnfinishedWriteSuffix))
+        // A write goes to the temporary of the file's name as it exists, in whatever spelling, or
+        // as the game names it.
+        const std::string name = Utf8ToCp1251(e->d_name);
+        const bool ours = std::any_of(names.begin(), names.end(), [&](const std::string& target) {
+            return SameNameIgnoringCase(name, target + std::string(kUnfinishedWriteSuffix));
+        });
+        if (!ours)
             continue;
-        const std::string file = *path + "/" + std::string(name);
+        const std::string file = *path + "/" + e->d_name;
         struct stat st {};
         if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(file.c_str());

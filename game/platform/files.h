@@ -86,6 +86,7 @@ decltype(auto) GameFileMapWith(std::string_view kind, std::string_view gamePath,
 // target, so that a crash never leaves a half-written file in the old one's place. Raises
 // FileOpenError when the file cannot be created or written whole.
 void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes);
-// Removes the temporary files that writes into the folder left behind when the program was killed
-// before it could rename them; nothing when the folder does not exist.
-void GameRemoveUnfinishedWrites(std::string_view gameFolder);
+// Removes the temporary files that writes of the named files (names in the folder, matched
+// case-insensitively) left behind there when the program was killed before it could rename them;
+// no other file. Nothing when the folder does not exist.
+void GameRemoveUnfinishedWrites(std::string_view gameFolder, const std::vector<std::string>& names);

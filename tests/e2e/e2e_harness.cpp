@@ -407,6 +407,44 @@ std::optional<E2EGame::Place> E2EGame::WindowPlace()
     return place;
 }
 
+std::string E2EGame::WindowTitles()
+{
+    if (display_.empty())
+        return {};
+    // Searching by name misses a title set only in UTF-8, as a message box's is; every window's
+    // title is read instead.
+    const fs::path file = folder_ / "titles.txt";
+    std::system(("DISPLAY=" + display_ + " xdotool search --onlyvisible --class '' getwindowname %@ >" +
+                 Quoted(file.string()) + " 2>&1")
+                    .c_str());
+    return E2EReadText(file);
+}
+
+bool E2EGame::WindowShown(std::string_view title)
+{
+    std::istringstream lines(WindowTitles());
+    for (std::string line; std::getline(lines, line);)
+        if (line == title)
+            return true;
+    return false;
+}
+
+bool E2EGame::WaitForWindowShown(std::string_view title, double seconds)
+{
+    const auto deadline = Deadline(seconds);
+    while (Clock::now() < deadline) {
+        if (WindowShown(title))
+            return true;
+        if (!Running()) {
+            ADD_FAILURE() << "the game ended before a window \"" << title << "\" was shown";
+            return false;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    ADD_FAILURE() << "no window \"" << title << "\" shown within " << seconds << " s";
+    return false;
+}
+
 void E2EGame::StopServer()
 {
     if (server_ > 0)
@@ -554,11 +592,7 @@ void E2EGame::Report()
     else
         out << "ended with exit code " << exitCode_.value_or(-1) << "\n";
     if (!display_.empty()) {
-        const fs::path windows = folder_ / "windows.txt";
-        std::system(("DISPLAY=" + display_ + " xdotool search --onlyvisible --name '' getwindowname %@ >" +
-                     Quoted(windows.string()) + " 2>&1")
-                        .c_str());
-        out << "windows shown:\n" << E2EReadText(windows);
+        out << "windows shown:\n" << WindowTitles();
         out << "screen: " << DescribeScreen(GrabScreen()) << "\n";
         // A picture of the screen outlives the test's folder, beside the test binary.
         const fs::path kept = E2EBinaryFolder() / "e2e-failures" / (TestName() + ".png");

@@ -110,6 +110,12 @@ public:
         int32_t X = 0, Y = 0, Width = 0, Height = 0;
     };
     std::optional<Place> WindowPlace();
+    // Whether a window of that title is shown on the screen, the game's or another process's (a
+    // message box is shown by a process of its own).
+    bool WindowShown(std::string_view title);
+    bool WaitForWindowShown(std::string_view title, double seconds = kE2EWaitSeconds);
+    // The titles of the windows shown, one a line.
+    std::string WindowTitles();
     // Ends the X server under the running game, as a display that goes away does.
     void StopServer();
 

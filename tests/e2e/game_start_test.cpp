@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,7 +70,8 @@ TEST(GameStart, DataFileMissingOrDamagedAtStartEndsAfterTheBoxWithAFailure)
     E2E_REQUIRE_TOOLS();
     struct Case {
         const char* file;
-        bool damaged; // cut short instead of removed
+        bool damaged;      // cut short instead of removed
+        bool noGame = false; // the folder is empty
     } cases[] = {
         {"system.vkp", false},            // a graphics pack
         {"GFX/person.vkp", true},
@@ -76,24 +80,47 @@ TEST(GameStart, DataFileMissingOrDamagedAtStartEndsAfterTheBoxWithAFailure)
         {"fnt1.dat", false},              // the font
         {"caption.inv", false},           // the item captions
         {"SFX/Comments/comments.dat", false}, // the subtitles
+        {"GFX/person.vkp", false, true},  // the first file the start reads, where no game is
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + (c.noGame ? " where no game is" : ""));
         E2EGame game;
-        ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
-        const std::filesystem::path file = game.Folder() / c.file;
-        if (c.damaged)
-            std::filesystem::resize_file(file, 7);
-        else
-            std::filesystem::remove(file);
+        if (!c.noGame) {
+            ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+            const std::filesystem::path file = game.Folder() / c.file;
+            if (c.damaged)
+                std::filesystem::resize_file(file, 7);
+            else
+                std::filesystem::remove(file);
+        }
         ASSERT_TRUE(game.StartWithoutWindow());
         EXPECT_EQ(game.WaitForExit(), 1);
         const std::string log = game.Log();
         EXPECT_NE(log.find("\"" + std::string(c.file) + "\""), std::string::npos) << log;
         EXPECT_NE(log.find(c.damaged ? "\" is damaged: " : "No such file or directory"), std::string::npos) << log;
-        // Only a missing file may be a start from the wrong place.
+        // A missing file names the folder it was looked for in; only where no game is was the game
+        // started from the wrong place.
         EXPECT_EQ(log.find("working folder \"" + game.Folder().string() + "\"") != std::string::npos, !c.damaged) << log;
+        EXPECT_EQ(log.find("Start it in the game folder") != std::string::npos, c.noGame) << log;
         EXPECT_NE(log.find("Troubleshooting"), std::string::npos) << log;
+    }
+}
+
+// Started where no game is, the game shows its error box; a script's timeout or Ctrl+C in the
+// terminal must still end it, with the exit code of the error, and take the box with it.
+TEST(GameStart, SignalWhileTheErrorBoxIsShownEndsTheGameWithItsExitCode)
+{
+    E2E_REQUIRE_TOOLS();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        E2EOptions options;
+        options.Unset = {"ZEL_HEADLESS_MESSAGES"};
+        E2EGame game(options); // its folder is empty
+        ASSERT_TRUE(game.StartWithoutWindow());
+        ASSERT_TRUE(game.WaitForWindowShown("Error")) << "a box needs the X server's fonts (xfonts-base)";
+        ::kill(game.Pid(), signal);
+        EXPECT_EQ(game.WaitForExit(), 1);
+        EXPECT_FALSE(game.WindowShown("Error")) << game.WindowTitles();
     }
 }
 

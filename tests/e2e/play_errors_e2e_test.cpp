@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -69,9 +71,30 @@ TEST(GameE2E, DataFileMadeBadDuringPlayShowsTheBoxAndEndsWithAFailure)
         EXPECT_EQ(game.WaitForExit(), 1);
         const std::string log = game.Log();
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
-        // Only a missing file may come from a start in the wrong place.
+        // A missing file names the folder it was looked for in, but the game was started in the
+        // right one.
         EXPECT_EQ(log.find("working folder \"" + game.Folder().string() + "\"") != std::string::npos,
                   c.damage == Damage::Removed)
             << log;
+        EXPECT_EQ(log.find("Start it in the game folder"), std::string::npos) << log;
     }
+}
+
+// A box that leaves the game going (a quick save that cannot be written: a file stands where the
+// save folder should be): a signal while it is shown ends the game as it does in play, with 0, and
+// takes the box with it.
+TEST(GameE2E, SignalWhileABoxOfPlayIsShownEndsTheGame)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EOptions options;
+    options.Unset = {"ZEL_HEADLESS_MESSAGES"};
+    E2EGame game(options);
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
+    fs::remove_all(game.Folder() / "save");
+    std::ofstream(game.Folder() / "save") << "not a folder";
+    game.Key("F2");
+    ASSERT_TRUE(game.WaitForWindowShown("Error")) << "a box needs the X server's fonts (xfonts-base)";
+    ::kill(game.Pid(), SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0);
+    EXPECT_FALSE(game.WindowShown("Error")) << game.WindowTitles();
 }

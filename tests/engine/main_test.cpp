@@ -120,25 +120,39 @@ TEST(MainForm, PlayStateChangeRunsTheVideoWatchAtOnce)
 }
 
 // Missing, the box says where the game looked for it; damaged, it says so and gives no advice about
-// the folder, which is the right one.
+// the folder, which is the right one. Only where none of the game's files is there does it say
+// where to start the game.
 TEST(MainForm, DataFileMissingOrDamagedAtStartShowsTheBoxAndEndsWithAFailure)
 {
-    for (const bool damaged : {false, true}) {
-        SCOPED_TRACE(damaged ? "damaged" : "missing");
+    struct Case {
+        const char* name;
+        std::vector<std::string> removed; // from the start files
+        bool damaged;                     // "SCENE/init.zel" cut short
+        const char* error;
+        bool folderNamed;
+        bool advice;
+    } cases[] = {
+        {"the first scene missing", {"SCENE/init.zel"}, false, "\"SCENE/init.zel\". No such file", true, false},
+        {"the first pack missing", {"GFX/person.vkp"}, false, "\"GFX/person.vkp\". No such file", true, false},
+        {"the first scene damaged", {}, true, "scene \"SCENE/init.zel\" is damaged", false, false},
+        {"no game in the folder", {"GFX/person.vkp", "system.vkp", "SCENE/init.zel"}, false,
+         "\"GFX/person.vkp\". No such file", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         FormFixture f;
-        const std::filesystem::path file = f.Folder.Path / "SCENE" / "init.zel";
-        if (damaged)
-            std::filesystem::resize_file(file, 7);
-        else
-            std::filesystem::remove(file);
+        for (const std::string& file : c.removed)
+            ASSERT_TRUE(std::filesystem::remove(f.Folder.Path / file)) << file;
+        if (c.damaged)
+            std::filesystem::resize_file(f.Folder.Path / "SCENE" / "init.zel", 7);
         MainFormCreate(*f.Form);
         ASSERT_EQ(f.Host.Messages.size(), 1u);
         EXPECT_EQ(f.Host.Messages[0].first, TMessageKind::Error);
         const std::string text = Cp1251ToUtf8(f.Host.Messages[0].second);
-        EXPECT_NE(text.find(damaged ? "scene \"SCENE/init.zel\" is damaged" : "\"SCENE/init.zel\". No such file"),
-                  std::string::npos) << text;
+        EXPECT_NE(text.find(c.error), std::string::npos) << text;
         const std::string folder = "working folder \"" + std::filesystem::current_path().string() + "\"";
-        EXPECT_EQ(text.find(folder) != std::string::npos, !damaged) << text;
+        EXPECT_EQ(text.find(folder) != std::string::npos, c.folderNamed) << text;
+        EXPECT_EQ(text.find(kWrongFolderAdvice) != std::string::npos, c.advice) << text;
         EXPECT_NE(text.find(kTroubleshootingPointer), std::string::npos) << text;
         EXPECT_EQ(text.find('\n'), std::string::npos); // lines break with CRs, as in every box
         EXPECT_TRUE(f.Player.Calls.empty()); // the video volume was never set
@@ -149,9 +163,36 @@ TEST(MainForm, DataFileMissingOrDamagedAtStartShowsTheBoxAndEndsWithAFailure)
     }
 }
 
+// The advice on where to start the game is for a missing file where no game is; a file that is
+// there but cannot be read, or is damaged, says nothing of the folder.
+TEST(MainForm, ErrorTextAdvisesOnTheFolderOnlyForAMissingFileWhereNoGameIs)
+{
+    const FileMissingError missing("Cannot open file \"GFX/court.vkp\". No such file or directory");
+    const FileOpenError unreadable("Cannot open file \"GFX/court.vkp\". Permission denied");
+    const ReadError damaged("graphics pack \"GFX/court.vkp\" is damaged: stream read error");
+    const std::string pointer = std::string("\r\r") + kTroubleshootingPointer;
+    struct Case {
+        const std::exception* error;
+        bool gameFolder;
+        std::string text;
+    } cases[] = {
+        {&missing, true, std::string(missing.what()) + "\r\rThe game looks for its files in the working folder \"/g\"." + pointer},
+        {&missing, false, std::string(missing.what()) + "\r\rThe game looks for its files in the working folder \"/g\".\r" +
+                              kWrongFolderAdvice + pointer},
+        {&unreadable, false, unreadable.what() + pointer},
+        {&damaged, false, damaged.what() + pointer},
+        {&damaged, true, damaged.what() + pointer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.error->what()) + (c.gameFolder ? " in a game folder" : " where no game is"));
+        EXPECT_EQ(Cp1251ToUtf8(ShellErrorText(*c.error, "/g", c.gameFolder)), c.text);
+    }
+}
+
 TEST(MainForm, ErrorTextKeepsAFolderNameOutsideLatinReadable)
 {
-    const std::string text = ShellErrorText(FileMissingError("Cannot open file \"system.vkp\"."), "/home/игрок/игра");
+    const std::string text =
+        ShellErrorText(FileMissingError("Cannot open file \"system.vkp\"."), "/home/игрок/игра", false);
     EXPECT_NE(Cp1251ToUtf8(text).find("\"/home/игрок/игра\""), std::string::npos) << Cp1251ToUtf8(text);
 }
 

@@ -34,14 +34,19 @@ TEST(Shell, InitCreatesTheClockTimersAndSceneGraphInOrder)
 
 // A save the program was killed in leaves its temporary file; the next start removes it and keeps
 // the saves.
-TEST(Shell, StartRemovesUnfinishedSaves)
+// The temporaries of the game's own saves go; a player's file that only ends the same way stays.
+TEST(Shell, StartRemovesUnfinishedSavesAndNothingElse)
 {
     const std::vector<uint8_t> whole{1, 2, 3};
     ShellFixture f({}, [&](const WorkFolder& folder) {
-        folder.Write("save/slot03.save.tmp", std::vector<uint8_t>{1});
+        for (const char* name : {"slot03.save.tmp", "slot12.save.tmp", "quick.save.tmp", "notes.tmp", "slot13.save.tmp"})
+            folder.Write("save/" + std::string(name), std::vector<uint8_t>{1});
         folder.Write("save/slot03.save", whole);
     });
-    EXPECT_FALSE(f.Folder.Exists("save/slot03.save.tmp"));
+    for (const char* removed : {"slot03.save.tmp", "slot12.save.tmp", "quick.save.tmp"})
+        EXPECT_FALSE(f.Folder.Exists("save/" + std::string(removed))) << removed;
+    for (const char* kept : {"notes.tmp", "slot13.save.tmp"})
+        EXPECT_TRUE(f.Folder.Exists("save/" + std::string(kept))) << kept;
     EXPECT_EQ(f.Folder.Read("save/slot03.save"), whole);
 }
 
@@ -300,6 +305,25 @@ TEST(Shell, ErrorEscapingATickShowsTheBoxAndEndsTheGameWithAFailure)
             << text;
         EXPECT_NE(text.find(kTroubleshootingPointer), std::string::npos) << text;
     }
+}
+
+// What the frame had reported before an error ended the game (a load refused, a save not written)
+// is shown too, in the box's code page, before the error.
+TEST(Shell, ErrorEndingTheGameShowsWhatTheFrameReportedBeforeIt)
+{
+    ShellFixture f;
+    f.S().FadeTime = -1;
+    const std::string reported = "Cannot load the saved game \"save/slot01.save\": the scene \"SCENE/башня.zel\" is damaged";
+    SceneReportError(f.S(), reported);
+    f.S().SceneName = "nowhere.zel";
+    f.S().SwitchDelay = 0.01f;
+    f.G().Cadencer.OnProgress(0.05f);
+    EXPECT_TRUE(f.Host.Closed);
+    EXPECT_EQ(f.G().ExitCode, kGameFailedExitCode);
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    const std::string text = Cp1251ToUtf8(f.Host.Messages[0].second);
+    EXPECT_EQ(text.rfind(reported + "\r\rCannot open file \"SCENE/nowhere.zel\". No such file or directory", 0), 0u) << text;
+    EXPECT_TRUE(f.S().ErrorMessage.empty());
 }
 
 // Music is not among those files: playlist tracks made missing, empty, cut or garbled during play

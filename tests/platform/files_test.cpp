@@ -235,16 +235,21 @@ TEST_F(GameFolder, UnfinishedWritesAreRemovedAndNothingElse)
 {
     fs::create_directories("save/slot02.save.tmp");
     Put("save/quick.save.tmp", "half");
+    Put("save/SLOT01.SAVE.tmp", "half, of a slot spelt so");
     Put("save/quick.save", "whole");
+    Put("save/notes.tmp", "the player's own");
+    Put("save/slot03.save.tmp", "not one of the names");
     Put("save/.tmp", "a name that is only the suffix");
-    Put("Scene/init.zel.tmp", "another folder");
-    GameRemoveUnfinishedWrites("SAVE");
+    Put("Scene/quick.save.tmp", "another folder");
+    const std::vector<std::string> names = {"slot01.save", "slot02.save", "quick.save"};
+    GameRemoveUnfinishedWrites("SAVE", names);
     EXPECT_FALSE(fs::exists("save/quick.save.tmp"));
-    EXPECT_TRUE(fs::exists("save/quick.save"));
-    EXPECT_TRUE(fs::exists("save/.tmp"));
+    EXPECT_FALSE(fs::exists("save/SLOT01.SAVE.tmp"));
+    for (const char* kept : {"save/quick.save", "save/notes.tmp", "save/slot03.save.tmp", "save/.tmp",
+                             "Scene/quick.save.tmp"})
+        EXPECT_TRUE(fs::exists(kept)) << kept;
     EXPECT_TRUE(fs::is_directory("save/slot02.save.tmp"));
-    EXPECT_TRUE(fs::exists("Scene/init.zel.tmp"));
-    GameRemoveUnfinishedWrites("missing"); // nothing to do
+    GameRemoveUnfinishedWrites("missing", names); // nothing to do
 }
 
 TEST(Ini, PrivateProfileIntegerRules)

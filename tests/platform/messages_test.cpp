@@ -2,7 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 TEST(MessageBox, HeadlessGoesToStandardErrorInUtf8)
 {
@@ -25,4 +36,98 @@ TEST(MessageBox, HeadlessPrintsTheCaptionOnceBeforeTheText)
     ShowMessageBox(TMessageKind::Error, "Error", "no file");
     ShowMessageBox(TMessageKind::Warning, "", "late");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: no file\nWarning: late\n");
+}
+
+namespace {
+
+// Whether the process is gone: ended, or ended and not yet reaped by whoever adopted it.
+bool ProcessGone(pid_t pid)
+{
+    for (int k = 0; k < 100; ++k) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            return true;
+        const size_t end = line.rfind(')');
+        if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z')
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+} // namespace
+
+// A box shown by a process of its own (here a stand-in that starts a process of its own, as the
+// real box does, and sends its parent the signal once it runs): SIGTERM and SIGINT take it away at
+// once, with whatever it started, and every later box is not shown; a signal the program ignores
+// leaves the box until it is answered.
+TEST(MessageBox, SignalTakesTheBoxAwayUnlessTheProgramIgnoresIt)
+{
+    struct Folder {
+        const std::filesystem::path Path =
+            std::filesystem::temp_directory_path() / ("zel_" + std::to_string(::getpid()) + "_box_signals");
+        Folder() { std::filesystem::create_directories(Path); }
+        ~Folder() { std::filesystem::remove_all(Path); }
+    } const work;
+    const std::filesystem::path& folder = work.Path;
+    const std::filesystem::path box = folder / "box.sh";
+    std::ofstream(box) << "#!/bin/sh\nsleep \"$BOX_SECONDS\" &\necho $! >\"$BOX_FOLDER/sleeper\"\n"
+                          "kill -s \"$BOX_SIGNAL\" $PPID\nwait\n";
+    std::filesystem::permissions(box, std::filesystem::perms::owner_all);
+    struct Case {
+        const char* signal;
+        bool ignored;
+        const char* seconds; // how long the box stays unless it is taken away
+        int exitCode;        // 10 x the first box's end + the second's
+    } cases[] = {
+        {"TERM", false, "30", 11},
+        {"INT", false, "30", 11},
+        {"INT", true, "0.3", 0},
+    };
+    // A display to show boxes on, as far as the box's process is concerned, for this process and
+    // the ones it starts; as the tests had it afterwards.
+    const std::vector<std::pair<const char*, const char*>> environment = {
+        {"DISPLAY", ":0"}, {"ZEL_HEADLESS_MESSAGES", nullptr}, {"SDL_VIDEODRIVER", "x11"}, // over the tests' offscreen one
+        {"BOX_FOLDER", folder.c_str()}};
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous;
+    for (const auto& [name, value] : environment) {
+        const char* const old = std::getenv(name);
+        previous.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.signal) + (c.ignored ? " ignored" : ""));
+        std::filesystem::remove(folder / "sleeper");
+        setenv("BOX_SIGNAL", c.signal, 1);
+        setenv("BOX_SECONDS", c.seconds, 1);
+        const auto started = std::chrono::steady_clock::now();
+        // In a child process of the test, whose signal settings and box state it may change.
+        EXPECT_EXIT(
+            {
+                if (c.ignored)
+                    signal(SIGINT, SIG_IGN);
+                MessageBoxUseProcess(box.string());
+                const TMessageBoxEnd first = ShowMessageBox(TMessageKind::Error, "Error", "first");
+                const TMessageBoxEnd second = ShowMessageBox(TMessageKind::Error, "Error", "second");
+                std::_Exit(10 * int(first) + int(second));
+            },
+            testing::ExitedWithCode(c.exitCode), "");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        std::ifstream sleeper(folder / "sleeper");
+        pid_t pid = 0;
+        EXPECT_TRUE(sleeper >> pid);
+        EXPECT_TRUE(pid > 0 && ProcessGone(pid));
+    }
+    for (const auto& [name, value] : previous)
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    unsetenv("BOX_SIGNAL");
+    unsetenv("BOX_SECONDS");
+    unsetenv("BOX_FOLDER");
 }
