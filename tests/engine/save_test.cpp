@@ -949,6 +949,46 @@ TEST(SaveCommand, AGlobalTimerThatRestoresKeepsTheRestoredTimers)
     EXPECT_EQ(s.GlobalTimerFunc[1], -1);
 }
 
+// A timer is spent once it fires: one whose function restores a save that turns out damaged
+// (refused after the running game was cleared, and rolled back) neither fires again in the game
+// brought back nor stays pending in a save of it. One failure, one message.
+TEST(SaveCommand, ATimerWhoseRestoreFailsFiresOnce)
+{
+    SaveGameFolder f;
+    SceneFile room = SaveTestRoom();
+    room.Functions.push_back(ScriptFunction("restore", {ScriptCommand(34)}));
+    f.Folder.Write("SCENE/room.zel", SceneFileWrite(room));
+    std::vector<uint8_t> damaged = Saved(*f.InRoom()).TakeBytes();
+    damaged.resize(kBody + 300);
+    f.Folder.Write("save/slot01.save", damaged);
+
+    for (const bool global : {false, true}) {
+        SCOPED_TRACE(global ? "global timer" : "scene timer");
+        auto game = f.InRoom();
+        TzelScene& s = **game;
+        s.LoadFileName = "slot01.save";
+        if (global) {
+            ScriptMakeGlobal(s, 4);
+            ScriptStartGlobalTimer(s, 0, 0.01f);
+        } else {
+            ScriptStartTimer(s, 4, true, 0.01f);
+        }
+        for (int tick = 0; tick < 12; ++tick)
+            SceneTick(s, 0.05f);
+        EXPECT_EQ(s.LastRestore, TRestoreEnd::RolledBack);
+        size_t messages = 0;
+        for (size_t at = s.ErrorMessage.find("Cannot load"); at != std::string::npos;
+             at = s.ErrorMessage.find("Cannot load", at + 1))
+            ++messages;
+        EXPECT_EQ(messages, 1u) << s.ErrorMessage;
+        EXPECT_EQ(s.TimerFunc[0], -1);
+        EXPECT_EQ(s.GlobalTimerFunc[0], -1);
+        const std::vector<uint8_t> now = GameNow(*game);
+        EXPECT_EQ(Int32At(now, kBody + 3 * kObjectBlock + 23 + 2), -1); // scene slot 0
+        EXPECT_EQ(Int32At(now, kGlobalsAt + 4 + (global ? 35 + 195 : 0)), -1); // global slot 0
+    }
+}
+
 TEST(SaveCommand, Command34RestoresTheNamedSaveAndTheLoadSceneGoesOn)
 {
     SaveGameFolder f;
