@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <bit>
 #include <csignal>
 #include <functional>
@@ -173,6 +174,19 @@ void SetInt32At(std::vector<uint8_t>& b, size_t at, int32_t value)
 int32_t Int32At(const std::vector<uint8_t>& b, size_t at) { return Stream(std::vector<uint8_t>(b.begin() + long(at), b.begin() + long(at) + 4)).ReadInt32(); }
 float FloatAt(const std::vector<uint8_t>& b, size_t at) { return std::bit_cast<float>(Int32At(b, at)); }
 std::string StringAt(const std::vector<uint8_t>& b, size_t at) { return std::string(b.begin() + long(at) + 1, b.begin() + long(at) + 1 + b[at]); }
+
+// What this process has read from files so far ("rchar" of /proc/self/io).
+uint64_t BytesReadByThisProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    ADD_FAILURE() << "no read count in /proc/self/io";
+    return 0;
+}
 
 } // namespace
 
@@ -1131,7 +1145,11 @@ TEST(SaveSlots, ScanReadsPicturesAndCaptionsAndTakesMissingOrShortFilesAsEmpty)
     // slot06 and slot08 .. slot11 are missing.
     TzelScene& s = **game;
     s.SlotCaption[5] = "stale";
+    const uint64_t readBefore = BytesReadByThisProcess();
     SaveScanSlots(s);
+    // 4 bytes of an empty slot, 55 of a filled one; a scan that read the files whole would read
+    // the 300 MB.
+    EXPECT_LE(BytesReadByThisProcess() - readBefore, 12u * 55u);
     const int32_t pictures[12] = {1, 0, 0, 2, 4, 0, 6, 0, 0, 0, 0, 6};
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(s.SlotPicture[size_t(k)], pictures[k]) << k;
