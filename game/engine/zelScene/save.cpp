@@ -53,7 +53,6 @@ auto IndexOrNone(int32_t count)
 struct TSaveBounds {
     int32_t GlobalFunctions = -1; // -1: not read yet
     std::vector<int32_t> WaitingGlobalIndexes;
-    std::vector<int32_t> Items;
 };
 
 // A global function index, -1 for none, checked once the stored global functions are known.
