@@ -8,6 +8,7 @@
 #include "game/engine/zelScene/record.h"
 #include "game/engine/zelScene/save.h"
 #include "tools/formats/sample.h"
+#include "tools/formats/vkp.h"
 
 #include <unistd.h>
 
@@ -32,6 +33,32 @@ struct InGameFolder {
     std::filesystem::path Previous = std::filesystem::current_path();
 };
 
+// Every picture of the game's packs made a single pixel. A restore and the rollback of a damaged
+// one each run a start function that loads packs (the start scene's menu pack alone holds four
+// pages of 1024 x 1024), and decoding them cost most of an input. The save reader sees only the
+// packs' entries, their names and settings, and those stay as they were.
+void ShrinkPackPictures(const std::filesystem::path& folder)
+{
+    TImage pixel;
+    pixel.Width = pixel.Height = 1;
+    pixel.Rgba = {0, 0, 0, 255};
+    const std::vector<uint8_t> bitmap = VkpEncodeBmp(pixel, 24);
+    const std::vector<uint8_t> tga = VkpEncodeTga(pixel, 32, false);
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder)) {
+        if (file.path().extension() != ".vkp")
+            continue;
+        TzelMatLib pack;
+        PackLoadFromFile(pack, std::filesystem::relative(file.path(), folder).string());
+        TVkpFile small;
+        small.PackName = pack.PackName.Str();
+        for (const TzelPackEntry& entry : pack.BitmapEntries)
+            small.Bitmaps.push_back({bitmap, entry});
+        for (const TzelPackEntry& entry : pack.TgaEntries)
+            small.Tgas.push_back({tga, entry});
+        SampleWriteFile(file.path(), VkpWrite(small));
+    }
+}
+
 // The game is built once, before the first input, so that an input costs only its restore: the
 // sample game in a folder of this process, a scene record as the shell makes it, the start scene
 // loaded.
@@ -48,6 +75,7 @@ struct FuzzGame {
         std::filesystem::create_directories(Folder);
         WriteSampleGame(Folder.string());
         const InGameFolder inside(Folder);
+        ShrinkPackPictures(Folder);
 
         TzelScene& s = *Scene;
         s.Library1 = &Libraries[0];

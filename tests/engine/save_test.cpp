@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <bit>
 #include <csignal>
 #include <functional>
@@ -50,7 +51,7 @@ void PlayInRoom(SaveGameRecord& game)
     ObjectMoveTo(s, 0, 700, 410);
     PlayerSetAnimation(s, "p_walk", true);
 
-    s.PlayerClickFunction = 3;
+    s.PlayerClickFunction = 0; // the one global function, "shared"
     s.PlayerHitHalfSize[0] = 12;
     s.PlayerHitHalfSize[1] = 34;
     s.WalkSpeed = 210;
@@ -70,7 +71,7 @@ void PlayInRoom(SaveGameRecord& game)
     SceneTickDayTime(s, 0); // the sun object stands where the day puts it
     InventoryAddButton(s.Inventory, 0, "map", 100, 50, 32, 32, "map_n", "map_h", "map_p");
     InventoryAddButton(s.Inventory, 0, "def", 140, 50, 32, 32, "def_n", "def_h", "def_p");
-    s.Inventory.SlotFunction = 4;
+    s.Inventory.SlotFunction = -1; // named a function no one has
     CloseUpAdd(s);
     CloseUpAddSprite(s.CloseUps[0], "lamp", 10, 20, 30, 40);
     CloseUpAddFunction(s.CloseUps[0], s.Functions[1]);
@@ -93,6 +94,32 @@ void PlayInRoom(SaveGameRecord& game)
     s.PlayerMaterials.BitmapEntries[1].FadeSpeedA = -100;
     CameraFollow(s, -1);
 }
+
+// Where the blocks stand in a save of the room as PlayInRoom leaves it.
+struct PlayedRoomSave {
+    size_t Flags = kBody + 3 * kObjectBlock;
+    size_t Areas = Flags + 23;
+    size_t Timers = Areas + 2;
+    size_t Tick = Timers + 180;
+    size_t Globals = Tick + 8;
+    size_t GlobalTimers = Globals + 4 + 35 + 195;
+    size_t Sun = GlobalTimers + 160;
+    size_t DayEnd = Sun + 4 + 29 + 56;
+    size_t SlotFunction = DayEnd + 4 + 2 * 153;
+    size_t CloseUps = SlotFunction + 4;
+    size_t ViewFunctions = CloseUps + 8 + 50;
+    size_t ViewAreas = ViewFunctions + 4 + 35 + 195;
+    size_t Vars = ViewAreas + 4 + 2 * 25;
+    size_t Items = Vars + 4096;
+    size_t Direction = Items + 16;
+    size_t Keys = Direction + 4;
+    size_t Positions = Keys + 200;
+    size_t Groups = Positions + 8;
+    size_t Room = Groups + 4 + 65 + 4;
+    size_t Slots = Room + 65 + 4 + (38 + 12 + 4) + (38 + 4 + 4);
+    size_t Music = Slots + 8 * 39;
+};
+constexpr PlayedRoomSave kPlayed;
 
 Stream Saved(SaveGameRecord& game) { return SaveBuildGame(*game, "16.12.2026 17:00:00"); }
 
@@ -138,9 +165,28 @@ void WriteStringAt(std::vector<uint8_t>& b, size_t at, std::string_view text)
 // The offset of the global-function count in a save of the room or the intro.
 constexpr size_t kGlobalsAt = kBody + 3 * kObjectBlock + 23 + 2 + 180 + 8;
 
+void SetInt32At(std::vector<uint8_t>& b, size_t at, int32_t value)
+{
+    for (size_t k = 0; k < 4; ++k)
+        b[at + k] = uint8_t(uint32_t(value) >> (8 * k));
+}
+
 int32_t Int32At(const std::vector<uint8_t>& b, size_t at) { return Stream(std::vector<uint8_t>(b.begin() + long(at), b.begin() + long(at) + 4)).ReadInt32(); }
 float FloatAt(const std::vector<uint8_t>& b, size_t at) { return std::bit_cast<float>(Int32At(b, at)); }
 std::string StringAt(const std::vector<uint8_t>& b, size_t at) { return std::string(b.begin() + long(at) + 1, b.begin() + long(at) + 1 + b[at]); }
+
+// What this process has read from files so far ("rchar" of /proc/self/io).
+uint64_t BytesReadByThisProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    ADD_FAILURE() << "no read count in /proc/self/io";
+    return 0;
+}
 
 } // namespace
 
@@ -179,81 +225,81 @@ TEST(SaveFile, FieldsStandAtTheirOffsets)
     EXPECT_EQ(StringAt(b, kBody + 120), "p_walk");
 
     // Block 2 and the click areas.
-    const size_t flags = kBody + 3 * kObjectBlock;
-    EXPECT_EQ(Int32At(b, flags), 3);
+    const size_t flags = kPlayed.Flags;
+    EXPECT_EQ(Int32At(b, flags), 0);
     EXPECT_EQ(FloatAt(b, flags + 8), 34);
     EXPECT_EQ(FloatAt(b, flags + 12), 210);
     EXPECT_EQ(Int32At(b, flags + 16), 2);
     EXPECT_EQ(b[flags + 20], 0); // the cursor as it is: hidden
     EXPECT_EQ(b[flags + 22], 0); // PrevActive
-    const size_t areas = flags + 23;
+    const size_t areas = kPlayed.Areas;
     EXPECT_EQ(b[areas], 1);
     EXPECT_EQ(b[areas + 1], 0);
 
     // Blocks 4 to 7.
-    const size_t timers = areas + 2;
+    const size_t timers = kPlayed.Timers;
     EXPECT_EQ(Int32At(b, timers), 1);
     EXPECT_EQ(FloatAt(b, timers + 4), 4.5f);
     EXPECT_EQ(b[timers + 8], 1);
     EXPECT_EQ(Int32At(b, timers + 9), -1);
-    const size_t tick = timers + 180;
+    const size_t tick = kPlayed.Tick;
     EXPECT_EQ(Int32At(b, tick), 2);
     EXPECT_EQ(FloatAt(b, tick + 4), 300); // the camera keeps the player at x 400
-    const size_t globals = tick + 8;
+    const size_t globals = kPlayed.Globals;
     EXPECT_EQ(Int32At(b, globals), 1);
     EXPECT_EQ(StringAt(b, globals + 4), "shared");
-    const size_t globalTimers = globals + 4 + 35 + 195;
+    const size_t globalTimers = kPlayed.GlobalTimers;
     EXPECT_EQ(Int32At(b, globalTimers), 0);
     EXPECT_EQ(FloatAt(b, globalTimers + 4), 2.5f);
 
     // Block 8: the sun, then the day time with one track.
-    const size_t sun = globalTimers + 160;
+    const size_t sun = kPlayed.Sun;
     EXPECT_EQ(Int32At(b, sun), 2);
     EXPECT_EQ(Int32At(b, sun + 4), 1);
-    const size_t dayEnd = sun + 4 + 29 + 56;
+    const size_t dayEnd = kPlayed.DayEnd;
     EXPECT_EQ(FloatAt(b, dayEnd - 29 + 4), 0.3f);
 
     // Block 9: two buttons, the slot function; block 10: one close-up view.
     EXPECT_EQ(Int32At(b, dayEnd), 2);
     EXPECT_EQ(StringAt(b, dayEnd + 4), "map");
     EXPECT_EQ(StringAt(b, dayEnd + 4 + 153), "def");
-    const size_t slotFunction = dayEnd + 4 + 2 * 153;
-    EXPECT_EQ(Int32At(b, slotFunction), 4);
-    const size_t closeUps = slotFunction + 4;
+    const size_t slotFunction = kPlayed.SlotFunction;
+    EXPECT_EQ(Int32At(b, slotFunction), -1);
+    const size_t closeUps = kPlayed.CloseUps;
     EXPECT_EQ(Int32At(b, closeUps), 1);
     EXPECT_EQ(Int32At(b, closeUps + 4), 1);
     EXPECT_EQ(StringAt(b, closeUps + 8 + 16), "lamp");
-    const size_t viewFunctions = closeUps + 8 + 50;
+    const size_t viewFunctions = kPlayed.ViewFunctions;
     EXPECT_EQ(StringAt(b, viewFunctions + 4), "knock");
-    const size_t viewAreas = viewFunctions + 4 + 35 + 195;
+    const size_t viewAreas = kPlayed.ViewAreas;
     EXPECT_EQ(Int32At(b, viewAreas), 1);
     EXPECT_EQ(FloatAt(b, viewAreas + 4), 100);
 
     // Blocks 11 to 14.
-    const size_t vars = viewAreas + 4 + 2 * 25;
+    const size_t vars = kPlayed.Vars;
     EXPECT_EQ(Int32At(b, vars + 17 * 4), 99);
     EXPECT_EQ(Int32At(b, vars + 1023 * 4), -5);
-    const size_t items = vars + 4096;
+    const size_t items = kPlayed.Items;
     EXPECT_EQ(Int32At(b, items), 3);
     EXPECT_EQ(Int32At(b, items + 12), 9);
-    const size_t direction = items + 16;
+    const size_t direction = kPlayed.Direction;
     EXPECT_EQ(Int32At(b, direction), 6);
-    const size_t keys = direction + 4;
+    const size_t keys = kPlayed.Keys;
     EXPECT_EQ(Int32At(b, keys + 3 * 20), 65);
     EXPECT_EQ(Int32At(b, keys + 3 * 20 + 16), 2);
 
     // Blocks 15 to 18: two live positions, the groups (the old bank's, then the room's), the slots,
     // the music groups and the speeds of three, two, no and no bitmap entries.
-    const size_t positions = keys + 200;
+    const size_t positions = kPlayed.Positions;
     EXPECT_EQ(Int32At(b, positions), 1);
     EXPECT_EQ(Int32At(b, positions + 4), 0);
-    const size_t groups = positions + 8;
+    const size_t groups = kPlayed.Groups;
     EXPECT_EQ(Int32At(b, groups), 2);
     EXPECT_EQ(StringAt(b, groups + 4), "SFX\\old.bnk");
-    const size_t room = groups + 4 + 65 + 4;
+    const size_t room = kPlayed.Room;
     EXPECT_EQ(StringAt(b, room), "SFX\\room.bnk");
     EXPECT_EQ(Int32At(b, room + 65), 2);
-    const size_t slots = room + 65 + 4 + (38 + 12 + 4) + (38 + 4 + 4);
+    const size_t slots = kPlayed.Slots;
     EXPECT_EQ(Int32At(b, slots), 1);
     EXPECT_EQ(Int32At(b, slots + 4), 1234);
     EXPECT_EQ(Int32At(b, slots + 16), 55);
@@ -261,7 +307,7 @@ TEST(SaveFile, FieldsStandAtTheirOffsets)
     EXPECT_EQ(FloatAt(b, slots + 39 + 28), 250);
     EXPECT_EQ(FloatAt(b, slots + 39 + 32), 90);
     EXPECT_EQ(b[slots + 39 + 36], 1);
-    const size_t music = slots + 8 * 39;
+    const size_t music = kPlayed.Music;
     EXPECT_EQ(Int32At(b, music), 0);
     EXPECT_EQ(Int32At(b, music + 4), 1);
     EXPECT_EQ(Int32At(b, music + 8), 5000);
@@ -381,8 +427,11 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndTheGameBefore)
     auto played = f.InRoom();
     PlayInRoom(*played);
     const std::vector<uint8_t> good = Saved(*played).TakeBytes();
-    const size_t globals = kGlobalsAt;
-    const size_t items = globals + 4 + 35 + 195 + 160 + 4 + 29 + 56 + 4 + 2 * 153 + 4 + 4 + 342 + 4096;
+    const PlayedRoomSave& at = kPlayed;
+    const auto setInt = [](size_t offset, int32_t value) {
+        return [=](std::vector<uint8_t>& b) { SetInt32At(b, offset, value); };
+    };
+    const auto setByte = [](size_t offset, uint8_t value) { return [=](std::vector<uint8_t>& b) { b[offset] = value; }; };
 
     enum Outcome { Refused, BroughtBack };
     struct Case {
@@ -400,9 +449,35 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndTheGameBefore)
         {"cut in the objects", [](auto& b) { b.resize(kBody + 300); }, BroughtBack},
         {"cut in the last block", [](auto& b) { b.pop_back(); }, BroughtBack},
         {"a byte left over", [](auto& b) { b.push_back(0); }, BroughtBack},
-        {"global function count huge", [=](auto& b) { b[globals + 3] = 0x7f; }, BroughtBack},
-        {"item count negative", [=](auto& b) { b[items + 3] = 0xff; }, BroughtBack},
-        {"item count one more", [=](auto& b) { b[items] = 4; }, BroughtBack},
+        {"global function count huge", setByte(at.Globals + 3, 0x7f), BroughtBack},
+        {"item count negative", setByte(at.Items + 3, 0xff), BroughtBack},
+        {"item count one more", setInt(at.Items, 4), BroughtBack},
+        // Values no save of the game holds, each in a save that is otherwise good: texts longer
+        // than their fields, indexes past what they index, an item carried twice.
+        {"the player's material name", setByte(kBody + 120, 51), BroughtBack},
+        {"the door's next material", setByte(kBody + kObjectBlock + 172, 51), BroughtBack},
+        {"player click function 1 of 1 global", setInt(at.Flags, 1), BroughtBack},
+        {"dragged object 3 of 3", setInt(at.Flags + 16, 3), BroughtBack},
+        {"a scene timer's function 4 of 4", setInt(at.Timers, 4), BroughtBack},
+        {"scene timer function -2", setInt(at.Timers, -2), BroughtBack},
+        {"tick function 4 of 4", setInt(at.Tick, 4), BroughtBack},
+        {"a global function's name", setByte(at.Globals + 4, 31), BroughtBack},
+        {"a global function's command text", setByte(at.Globals + 4 + 35 + 40 + 4 * 31, 31), BroughtBack},
+        {"global timer function 1 of 1", setInt(at.GlobalTimers, 1), BroughtBack},
+        {"sun object 3 of 3", setInt(at.Sun, 3), BroughtBack},
+        {"a screen button's name", setByte(at.DayEnd + 4, 33), BroughtBack},
+        {"a screen button's pressed picture", setByte(at.DayEnd + 4 + 99, 33), BroughtBack},
+        {"a screen button's function 1 of 1", setInt(at.DayEnd + 4 + 132, 1), BroughtBack},
+        {"slot function 1 of 1", setInt(at.SlotFunction, 1), BroughtBack},
+        {"a close-up function's name", setByte(at.ViewFunctions + 4, 31), BroughtBack},
+        {"an item carried twice", setInt(at.Items + 8, 3), BroughtBack},
+        {"key press function 4 of 4", setInt(at.Keys + 3 * 20 + 4, 4), BroughtBack},
+        {"key release function -2", setInt(at.Keys + 3 * 20 + 8, -2), BroughtBack},
+        {"key state 4", setInt(at.Keys + 3 * 20 + 16, 4), BroughtBack},
+        {"a sequence group's name", setByte(at.Groups + 4, 65), BroughtBack},
+        {"a remembered sequence's name", setByte(at.Room + 65 + 4, 33), BroughtBack},
+        // The rest of the body read out of step: the one global function's command count 1 -> 0.
+        {"a command count set to 0", setInt(at.Globals + 4 + 31, 0), BroughtBack},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,6 +499,38 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndTheGameBefore)
         EXPECT_EQ(s.SavePicture, 3);
         EXPECT_TRUE(s.ControlOn);
     }
+}
+
+// The sample courtyard with four items, saved; then the command count of global function 1 set
+// to 0, so that the rest of the body is read out of step. The save is refused and the game from
+// before it is back, items and all.
+TEST(SaveRestore, ABodyReadOutOfStepIsRefused)
+{
+    WorkFolder folder;
+    folder.WriteStartFiles();
+    SaveGameRecord game;
+    TzelScene& s = *game;
+    SceneLoad(s, "init.zel");
+    for (int tick = 0; tick < 60; ++tick) // the start function's setup runs after its fade
+        SceneTick(s, 0.05f);
+    SceneLoad(s, "court.zel");
+    ASSERT_EQ(s.ErrorMessage, "");
+    ASSERT_GE(s.GlobalFunctionCount(), 2);
+    for (const int32_t id : {2, 3, 4}) // the start scene gave item 1
+        InventoryAddItem(s.Inventory, id);
+    s.Vars[5] = 77;
+    std::vector<uint8_t> bytes = SaveBuildGame(s, "").TakeBytes();
+
+    const size_t globals = kBody + s.Objects.size() * kObjectBlock + 23 + s.Areas.size() + 180 + 8;
+    const size_t second = globals + 4 + kFunctionHeaderBytes + s.GlobalFunctions[0].Commands.size() * kCommandBytes;
+    ASSERT_EQ(Int32At(bytes, second + 31), s.GlobalFunctions[1].CommandCount());
+    SetInt32At(bytes, second + 31, 0);
+    Stream file(bytes);
+    EXPECT_FALSE(SaveRestoreFromStream(s, file, "quick.save"));
+    EXPECT_EQ(s.LastRestore, TRestoreEnd::RolledBack);
+    EXPECT_NE(s.ErrorMessage.find("damaged"), std::string::npos) << s.ErrorMessage;
+    EXPECT_EQ(s.Inventory.Items, (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(s.Vars[5], 77);
 }
 
 namespace {
@@ -949,6 +1056,46 @@ TEST(SaveCommand, AGlobalTimerThatRestoresKeepsTheRestoredTimers)
     EXPECT_EQ(s.GlobalTimerFunc[1], -1);
 }
 
+// A timer is spent once it fires: one whose function restores a save that turns out damaged
+// (refused after the running game was cleared, and rolled back) neither fires again in the game
+// brought back nor stays pending in a save of it. One failure, one message.
+TEST(SaveCommand, ATimerWhoseRestoreFailsFiresOnce)
+{
+    SaveGameFolder f;
+    SceneFile room = SaveTestRoom();
+    room.Functions.push_back(ScriptFunction("restore", {ScriptCommand(34)}));
+    f.Folder.Write("SCENE/room.zel", SceneFileWrite(room));
+    std::vector<uint8_t> damaged = Saved(*f.InRoom()).TakeBytes();
+    damaged.resize(kBody + 300);
+    f.Folder.Write("save/slot01.save", damaged);
+
+    for (const bool global : {false, true}) {
+        SCOPED_TRACE(global ? "global timer" : "scene timer");
+        auto game = f.InRoom();
+        TzelScene& s = **game;
+        s.LoadFileName = "slot01.save";
+        if (global) {
+            ScriptMakeGlobal(s, 4);
+            ScriptStartGlobalTimer(s, 0, 0.01f);
+        } else {
+            ScriptStartTimer(s, 4, true, 0.01f);
+        }
+        for (int tick = 0; tick < 12; ++tick)
+            SceneTick(s, 0.05f);
+        EXPECT_EQ(s.LastRestore, TRestoreEnd::RolledBack);
+        size_t messages = 0;
+        for (size_t at = s.ErrorMessage.find("Cannot load"); at != std::string::npos;
+             at = s.ErrorMessage.find("Cannot load", at + 1))
+            ++messages;
+        EXPECT_EQ(messages, 1u) << s.ErrorMessage;
+        EXPECT_EQ(s.TimerFunc[0], -1);
+        EXPECT_EQ(s.GlobalTimerFunc[0], -1);
+        const std::vector<uint8_t> now = GameNow(*game);
+        EXPECT_EQ(Int32At(now, kBody + 3 * kObjectBlock + 23 + 2), -1); // scene slot 0
+        EXPECT_EQ(Int32At(now, kGlobalsAt + 4 + (global ? 35 + 195 : 0)), -1); // global slot 0
+    }
+}
+
 TEST(SaveCommand, Command34RestoresTheNamedSaveAndTheLoadSceneGoesOn)
 {
     SaveGameFolder f;
@@ -998,7 +1145,11 @@ TEST(SaveSlots, ScanReadsPicturesAndCaptionsAndTakesMissingOrShortFilesAsEmpty)
     // slot06 and slot08 .. slot11 are missing.
     TzelScene& s = **game;
     s.SlotCaption[5] = "stale";
+    const uint64_t readBefore = BytesReadByThisProcess();
     SaveScanSlots(s);
+    // 4 bytes of an empty slot, 55 of a filled one; a scan that read the files whole would read
+    // the 300 MB.
+    EXPECT_LE(BytesReadByThisProcess() - readBefore, 12u * 55u);
     const int32_t pictures[12] = {1, 0, 0, 2, 4, 0, 6, 0, 0, 0, 0, 6};
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(s.SlotPicture[size_t(k)], pictures[k]) << k;

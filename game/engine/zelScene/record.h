@@ -35,6 +35,16 @@ constexpr int kVarCount = 1024;
 constexpr int kMaxWaypoints = 64;
 constexpr int kKeyBindings = 10;
 
+// A timer slot whose function the timer step is running. The timer is spent once it fires: while
+// the run lasts the slot still holds its function (a timer the function starts again takes another
+// slot), but a save made meanwhile (the game a restore keeps to fall back on) holds the slot free.
+// Serial is the scene serial (scene timers) or the restore serial (global timers) when the run
+// began: once the run replaced the scene or restored a game, the slot belongs to that game.
+struct TFiringTimer {
+    int32_t Slot = -1;
+    uint32_t Serial = 0;
+};
+
 // The game a load replaces, kept while the load runs: a save of it in memory and the two values a
 // save does not bring back.
 struct TLoadFallback {
@@ -100,6 +110,9 @@ struct TzelScene {
     std::array<bool, kTimerSlots> TimerForce{};
     std::array<int32_t, kTimerSlots> GlobalTimerFunc{};
     std::array<float, kTimerSlots> GlobalTimerTime{};
+    // The slots whose functions the timer step is running (see TFiringTimer).
+    TFiringTimer FiringTimer;
+    TFiringTimer FiringGlobalTimer;
     int32_t TickFunction = -1;
 
     int32_t GridColumns() const { return static_cast<int32_t>(Grid.size()); }

@@ -12,10 +12,60 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <functional>
+#include <set>
 
 namespace {
 
 constexpr size_t kEntryAnimationBytes = 24;
+
+// A string whose length byte is above its size: no save the game writes holds one (every text it
+// stores is cut to its field), so a save holding one is read out of step or damaged.
+template <int N>
+void RequireText(const ShortString<N>& text)
+{
+    if (text.Length > N)
+        throw ReadError("a text longer than its field");
+}
+
+void RequireFunctionTexts(const TzelFunction& function)
+{
+    RequireText(function.Name);
+    for (const TzelCommand& command : function.Commands)
+        for (const auto& text : command.S)
+            RequireText(text);
+}
+
+void ReadChecked(Stream& in, const std::function<bool(int32_t)>& valid)
+{
+    if (!valid(in.ReadInt32()))
+        throw ReadError("a value no save holds");
+}
+
+// An index into a list of count entries, or -1 for none.
+auto IndexOrNone(int32_t count)
+{
+    return [count](int32_t v) { return v >= -1 && v < count; };
+}
+
+// What the checker learns from one block and needs for a later one. The global functions are
+// stored after block 2, whose click function indexes them: its check waits for their count.
+struct TSaveBounds {
+    int32_t GlobalFunctions = -1; // -1: not read yet
+    std::vector<int32_t> WaitingGlobalIndexes;
+};
+
+// A global function index, -1 for none, checked once the stored global functions are known.
+auto GlobalIndexOrNone(TSaveBounds& bounds)
+{
+    return [&bounds](int32_t v) {
+        if (bounds.GlobalFunctions < 0) {
+            bounds.WaitingGlobalIndexes.push_back(v);
+            return true;
+        }
+        return IndexOrNone(bounds.GlobalFunctions)(v);
+    };
+}
 
 // The three directions one block description runs in. A writer writes the live fields; a checker
 // reads the same fields into nothing, so that a save is measured against the live scene before any
@@ -37,6 +87,12 @@ public:
     }
     // A count written before its records; the caller passes the live count.
     int32_t Count(int32_t live, size_t) { out_.WriteInt32(live); return live; }
+    // A value that only some numbers can be (an index, a state); the checker holds it to valid.
+    template <class Valid>
+    void Checked(int32_t& v, Valid)
+    {
+        out_.WriteInt32(v);
+    }
     // A block with procedures of its own unit: save, load into the scene, or measure.
     template <class Save, class Load, class Check>
     void Block(Save save, Load, Check)
@@ -77,6 +133,12 @@ public:
     static constexpr bool kApplying = true;
     using TSaveReader::TSaveReader;
 
+    template <class Valid>
+    void Checked(int32_t& v, Valid)
+    {
+        v = in_.ReadInt32();
+    }
+
     template <class Save, class Load, class Check>
     void Block(Save, Load load, Check)
     {
@@ -97,7 +159,12 @@ public:
     template <int N>
     void String(ShortString<N>&)
     {
-        in_.Skip(1 + N);
+        RequireText(in_.ReadString<N>());
+    }
+    template <class Valid>
+    void Checked(int32_t&, Valid valid)
+    {
+        ReadChecked(in_, valid);
     }
     template <class Save, class Load, class Check>
     void Block(Save, Load, Check check)
@@ -185,13 +252,13 @@ void SyncObject(Io& io, TzelScene& scene, int32_t i)
 // Block 2. Outside the menu the cursor's own visibility is stored: CursorWasVisible is only taken
 // when the menu opens, and a quick save made before that would hide the cursor after loading.
 template <class Io>
-void SyncPlayerFlags(Io& io, TzelScene& scene)
+void SyncPlayerFlags(Io& io, TzelScene& scene, TSaveBounds& bounds)
 {
-    io.Int32(scene.PlayerClickFunction);
+    io.Checked(scene.PlayerClickFunction, GlobalIndexOrNone(bounds));
     io.Float32(scene.PlayerHitHalfSize[0]);
     io.Float32(scene.PlayerHitHalfSize[1]);
     io.Float32(scene.WalkSpeed);
-    io.Int32(scene.DraggedObject);
+    io.Checked(scene.DraggedObject, IndexOrNone(int32_t(scene.Objects.size())));
     bool cursorVisible =
         scene.MenuShown || scene.Cursor == nullptr ? scene.CursorWasVisible : scene.Cursor->Visible;
     io.Bool(cursorVisible);
@@ -202,22 +269,27 @@ void SyncPlayerFlags(Io& io, TzelScene& scene)
 }
 
 template <class Io>
-void SyncGlobalFunctions(Io& io, TzelScene& scene)
+void SyncGlobalFunctions(Io& io, TzelScene& scene, TSaveBounds& bounds)
 {
     io.Block([&](Stream& out) { ScriptSaveGlobalFunctions(scene, out); },
              [&](Stream& in) { ScriptLoadGlobalFunctions(scene, in); },
-             [](Stream& in) {
+             [&](Stream& in) {
                  const int32_t count = in.ReadInt32();
                  in.RequireCount(count, kFunctionHeaderBytes);
                  for (int32_t i = 0; i < count; ++i) {
                      TzelFunction scratch;
                      FunctionLoadFromStream(scratch, in);
+                     RequireFunctionTexts(scratch);
                  }
+                 bounds.GlobalFunctions = count;
+                 for (const int32_t index : bounds.WaitingGlobalIndexes)
+                     if (!IndexOrNone(count)(index))
+                         throw ReadError("a global function index out of range");
              });
 }
 
 template <class Io>
-void SyncButtons(Io& io, TzelScene& scene)
+void SyncButtons(Io& io, TzelScene& scene, const TSaveBounds& bounds)
 {
     io.Block([&](Stream& out) { InventoryWriteButtons(scene.Inventory, out); },
              [&](Stream& in) { InventoryReadButtons(scene.Inventory, in); },
@@ -227,6 +299,18 @@ void SyncButtons(Io& io, TzelScene& scene)
                  TInventory scratch;
                  scratch.Root = scene.Inventory.Root != nullptr ? &root : nullptr;
                  InventoryReadButtons(scratch, in);
+                 const auto globalIndex = IndexOrNone(bounds.GlobalFunctions);
+                 for (const TzelHudButton& button : scratch.Buttons) {
+                     RequireText(button.Name);
+                     RequireText(button.NormalMaterial);
+                     RequireText(button.HoverMaterial);
+                     RequireText(button.PressedMaterial);
+                     if (!globalIndex(button.Function))
+                         throw ReadError("a screen button's function out of range");
+                 }
+                 // An inventory that no script gave a slot function has 0.
+                 if (scratch.SlotFunction != 0 && !globalIndex(scratch.SlotFunction))
+                     throw ReadError("the slot function out of range");
              });
 }
 
@@ -260,10 +344,13 @@ void SyncCloseUps(Io& io, TzelScene& scene)
             for (int32_t i = 0; i < count; ++i) {
                 TzelAddLoc scratch; // no scene-graph objects: only the bytes are read
                 CloseUpLoadFromStream(scratch, in);
+                for (int32_t f = 0; f < scratch.FunctionCount; ++f)
+                    RequireFunctionTexts(scratch.Functions[size_t(f)]);
             }
         });
 }
 
+// Block 12. The game gives an item only when it is not carried: each id is carried once.
 template <class Io>
 void SyncItems(Io& io, TzelScene& scene)
 {
@@ -271,11 +358,12 @@ void SyncItems(Io& io, TzelScene& scene)
     const int32_t count = io.Count(int32_t(inv.Items.size()), 4);
     if constexpr (Io::kApplying)
         InventoryClearItems(inv);
+    std::set<int32_t> carried;
     for (int32_t i = 0; i < count; ++i) {
         int32_t id = 0;
         if constexpr (Io::kWriting)
             id = inv.Items[size_t(i)];
-        io.Int32(id);
+        io.Checked(id, [&](int32_t v) { return carried.insert(v).second; });
         if constexpr (Io::kApplying)
             InventoryAddItem(inv, id);
     }
@@ -294,6 +382,11 @@ void SyncSound(Io& io, TzelScene& scene)
              [](Stream& in) {
                  TzelSound scratch;
                  SoundLoadSeqGroups(scratch, in);
+                 for (const TzelSoundSeqGroup& group : scratch.SeqGroups) {
+                     RequireText(group.Name);
+                     for (const TzelSoundSeq& seq : group.Seqs)
+                         RequireText(seq.Name);
+                 }
              });
     io.Block([&](Stream& out) { SoundSaveSlots(sound, out); }, [&](Stream& in) { SoundLoadSlots(sound, in); },
              [](Stream& in) { in.Skip(kSaveSlotBytes * kSoundSlots); });
@@ -335,28 +428,47 @@ void SyncPackAnimations(Io& io, TzelScene& scene)
 
 // Blocks 1 to 18, everything after the header. The object, click-area and sequence blocks carry no
 // count: they are read against the live scene, which the saved scene's start function has built.
+//
+// Checking, the values are held to what the game can write: texts within their fields, indexes
+// into the scene's objects and functions and the save's own global functions (or -1), each item
+// carried once, key states 0 to 3. A save read out of step (a count changed, bytes lost) fails
+// these long before its end.
 template <class Io>
 void SyncBody(Io& io, TzelScene& scene)
 {
+    TSaveBounds bounds;
+    const auto object = IndexOrNone(int32_t(scene.Objects.size()));
+    const auto function = IndexOrNone(scene.FunctionCount());
     for (int32_t i = 0; i < int32_t(scene.Objects.size()); ++i)
         SyncObject(io, scene, i);
-    SyncPlayerFlags(io, scene);
+    SyncPlayerFlags(io, scene, bounds);
     for (TzelArea& area : scene.Areas)
         io.Bool(area.Active);
     io.Block([&](Stream& out) { ScriptSaveTimers(scene, out); }, [&](Stream& in) { ScriptLoadTimers(scene, in); },
-             [](Stream& in) { in.Skip(kTimerSlots * 9); });
-    io.Int32(scene.TickFunction);
+             [&](Stream& in) {
+                 for (int k = 0; k < kTimerSlots; ++k) {
+                     ReadChecked(in, function);
+                     in.Skip(4 + 1);
+                 }
+             });
+    io.Checked(scene.TickFunction, function);
     io.Float32(scene.ScrollX);
-    SyncGlobalFunctions(io, scene);
+    SyncGlobalFunctions(io, scene, bounds);
     io.Block([&](Stream& out) { ScriptSaveGlobalTimers(scene, out); },
-             [&](Stream& in) { ScriptLoadGlobalTimers(scene, in); }, [](Stream& in) { in.Skip(kTimerSlots * 8); });
-    io.Int32(scene.SunObject);
+             [&](Stream& in) { ScriptLoadGlobalTimers(scene, in); },
+             [&](Stream& in) {
+                 for (int k = 0; k < kTimerSlots; ++k) {
+                     ReadChecked(in, IndexOrNone(bounds.GlobalFunctions));
+                     in.Skip(4);
+                 }
+             });
+    io.Checked(scene.SunObject, object);
     io.Block([&](Stream& out) { DayTimeSave(scene.DayTime, out); }, [&](Stream& in) { DayTimeLoad(scene.DayTime, in); },
              [](Stream& in) {
                  TzelDayTime scratch;
                  DayTimeLoad(scratch, in);
              });
-    SyncButtons(io, scene);
+    SyncButtons(io, scene, bounds);
     SyncCloseUps(io, scene);
     io.Block([&](Stream& out) { ScriptSaveVars(scene, out); }, [&](Stream& in) { ScriptLoadVars(scene, in); },
              [](Stream& in) { in.Skip(kVarCount * 4); });
@@ -364,10 +476,10 @@ void SyncBody(Io& io, TzelScene& scene)
     io.Int32(scene.Direction);
     for (TzelKeyBinding& binding : scene.KeyBindings) {
         io.Int32(binding.Key);
-        io.Int32(binding.Press);
-        io.Int32(binding.Release);
-        io.Int32(binding.Hold);
-        io.Int32(binding.State);
+        io.Checked(binding.Press, function);
+        io.Checked(binding.Release, function);
+        io.Checked(binding.Hold, function);
+        io.Checked(binding.State, [](int32_t v) { return v >= 0 && v <= 3; });
     }
     SyncSound(io, scene);
     SyncPackAnimations(io, scene);

@@ -65,11 +65,45 @@ bool ScriptTimerPending(const TzelScene& scene, bool global, std::string_view na
     return false;
 }
 
+namespace {
+
+// Whether slot k is the one whose function is running, in the game that started the run.
+bool Firing(const TFiringTimer& firing, int k, uint32_t serial) { return firing.Slot == k && firing.Serial == serial; }
+
+// The run of a due timer's function, from the slot that fired: however the run ends, the slot is
+// freed unless it now belongs to another game.
+class TTimerRun {
+public:
+    TTimerRun(TFiringTimer& firing, int k, int32_t& function, const uint32_t& serial)
+        : firing_(firing), k_(k), function_(function), serial_(serial)
+    {
+        firing_ = {k, serial};
+    }
+    ~TTimerRun()
+    {
+        if (Firing(firing_, k_, serial_))
+            function_ = -1;
+        firing_ = {};
+    }
+    TTimerRun(const TTimerRun&) = delete;
+    TTimerRun& operator=(const TTimerRun&) = delete;
+
+private:
+    TFiringTimer& firing_;
+    const int k_;
+    int32_t& function_;
+    const uint32_t& serial_;
+};
+
+} // namespace
+
 // A slot is freed only after its function has run, so a function that starts its own timer again
 // gets another slot; a slot filled during the tick above k still counts down in this tick. A
 // function that replaced the scene has had every slot freed already, and what stands in slot k
 // now belongs to the new scene. Global slots outlive a scene change; only a function that restored
-// a game leaves its slot alone, since the slot now holds the restored game's timer.
+// a game leaves its slot alone, since the slot now holds the restored game's timer. A restore that
+// failed brings back the game from before it, saved while the function ran: there the slot is free
+// already, so the timer does not fire again.
 void ScriptTickTimers(TzelScene& scene, float dt)
 {
     for (int k = 0; k < kTimerSlots; ++k) {
@@ -78,20 +112,16 @@ void ScriptTickTimers(TzelScene& scene, float dt)
                 scene.TimerTime[k] -= dt;
             const bool mayFire = (!scene.Walking && scene.Wait <= 0) || scene.TimerForce[k];
             if (scene.TimerTime[k] <= 0 && mayFire) {
-                const uint32_t serial = scene.SceneSerial;
+                const TTimerRun run(scene.FiringTimer, k, scene.TimerFunc[k], scene.SceneSerial);
                 ScriptRunFunction(scene, scene.TimerFunc[k], 0, dt, true);
-                if (scene.SceneSerial == serial)
-                    scene.TimerFunc[k] = -1;
             }
         }
         if (scene.GlobalTimerFunc[k] >= 0) {
             if (scene.GlobalTimerTime[k] > 0)
                 scene.GlobalTimerTime[k] -= dt;
             if (scene.GlobalTimerTime[k] <= 0) {
-                const uint32_t restores = scene.RestoreSerial;
+                const TTimerRun run(scene.FiringGlobalTimer, k, scene.GlobalTimerFunc[k], scene.RestoreSerial);
                 ScriptRunGlobalFunction(scene, scene.GlobalTimerFunc[k], 0, dt);
-                if (scene.RestoreSerial == restores)
-                    scene.GlobalTimerFunc[k] = -1;
             }
         }
     }
@@ -125,7 +155,7 @@ int32_t SlotFunctionFromSave(int32_t function) { return function < 0 ? -1 : func
 void ScriptSaveTimers(const TzelScene& scene, Stream& stream)
 {
     for (int k = 0; k < kTimerSlots; ++k) {
-        stream.WriteInt32(scene.TimerFunc[k]);
+        stream.WriteInt32(Firing(scene.FiringTimer, k, scene.SceneSerial) ? -1 : scene.TimerFunc[k]);
         stream.WriteFloat32(scene.TimerTime[k]);
         stream.WriteBool(scene.TimerForce[k]);
     }
@@ -144,7 +174,7 @@ void ScriptLoadTimers(TzelScene& scene, Stream& stream)
 void ScriptSaveGlobalTimers(const TzelScene& scene, Stream& stream)
 {
     for (int k = 0; k < kTimerSlots; ++k) {
-        stream.WriteInt32(scene.GlobalTimerFunc[k]);
+        stream.WriteInt32(Firing(scene.FiringGlobalTimer, k, scene.RestoreSerial) ? -1 : scene.GlobalTimerFunc[k]);
         stream.WriteFloat32(scene.GlobalTimerTime[k]);
     }
 }
