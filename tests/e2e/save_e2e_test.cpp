@@ -1,12 +1,14 @@
 // The quick save and quick load of the real program under a virtual X server, in the sample
 // courtyard.
 #include "tests/e2e/e2e_harness.h"
+#include "tools/formats/scene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -95,4 +97,75 @@ TEST(GameE2E, ADamagedQuickSaveIsRefusedAndTheGameStaysAsItWas)
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, before) > 10000; },
                                    "the menu"));
     EXPECT_EQ(game.Close(), 0);
+}
+
+// A slot cut short, a save of the start scene, loaded from the load page of the menu Esc opened
+// there: the box and the load page again; Back and Esc then close the menu onto the start scene,
+// where the player has control.
+TEST(GameE2E, AfterASlotRefusedOnTheLoadPageEscClosesTheMenuOntoTheGame)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control)); // a quick save of the start scene
+    const std::filesystem::path slot = game.Folder() / "save" / "slot01.save";
+    std::filesystem::copy_file(game.Folder() / "save" / "quick.save", slot,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(slot, 3000);
+    const TImage scene = game.GrabScreen();
+
+    game.Key("Escape");
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, scene) > 10000; }, "the menu"));
+    const TImage mainPage = game.GrabScreen();
+    game.Click(391, 199); // Load
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, mainPage) > 1000; },
+                                   "the load page"));
+    game.Click(220, 190); // slot 1
+    EXPECT_TRUE(game.WaitForLog("Cannot load the saved game \"save/slot01.save\""));
+    // The load page is built again in the tick after the refusal, the main page in the tick after
+    // the click on Back.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    game.Click(138, 483); // Back
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    game.Key("Escape");
+    EXPECT_EQ(E2EWaitForControl(game), "init.zel");
+    EXPECT_EQ(game.Close(), 0);
+}
+
+// A load scene whose start function waits a second before it restores: F3 in the courtyard with
+// the chest opened shows the courtyard as it was saved once the wait is over.
+TEST(GameE2E, ALoadSceneThatWaitsLoadsTheQuickSaveAfterItsWait)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
+    const TImage saved = ScreenshotOf(game, "screen_0000.bmp");
+    ASSERT_EQ(saved.Width, 800);
+    SceneFile load;
+    load.Title = "loadgame";
+    load.Functions = {ScriptFunction("start", {ScriptCommand(15, {1000}), ScriptCommand(34)})};
+    const std::vector<uint8_t> bytes = SceneFileWrite(load);
+    std::ofstream(game.Folder() / "SCENE" / "loadgame.zel", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    EXPECT_TRUE(OpenTheChest(game, saved));
+    game.MoveMouse(700, 100);
+    game.Key("F3");
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved) == 0; },
+                                   "the courtyard as it was saved"));
+    EXPECT_EQ(game.Log().find("Cannot"), std::string::npos) << game.Log();
+    EXPECT_EQ(game.Close(), 0);
+}
+
+// The courtyard's pack cut in half, then F3 of a good save of the courtyard: the save cannot be
+// entered, nor can the courtyard the player was in be brought back. The game ends with the box
+// and a failure, as on any data file it meets in play and cannot read.
+TEST(GameE2E, APackNeitherTheSaveNorTheGameBeforeCanReadEndsTheGame)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
+    const std::filesystem::path pack = game.Folder() / "GFX" / "court.vkp";
+    std::filesystem::resize_file(pack, std::filesystem::file_size(pack) / 2);
+    game.Key("F3");
+    EXPECT_EQ(game.WaitForExit(), 1);
+    EXPECT_NE(game.Log().find("graphics pack \"GFX/court.vkp\" is damaged"), std::string::npos) << game.Log();
 }

@@ -1123,7 +1123,6 @@ TEST(SaveLoad, TheMenuARefusedLoadReturnsToIsTheMenuOfBefore)
         s.MusicGroup = 1;
         SceneLoad(s, c.title ? "title.zel" : "setup.zel");
         SoundPlaySample(s.Sound, 0);
-        const int32_t channel = s.Sound.Slots[0].Channel;
         if (c.title) {
             ASSERT_TRUE(s.MenuShown);
             SoundPauseSlots(s.Sound, true);
@@ -1153,7 +1152,6 @@ TEST(SaveLoad, TheMenuARefusedLoadReturnsToIsTheMenuOfBefore)
         EXPECT_EQ(s.Sound.Music.CurrentGroup, s.MenuMusicGroup);
         ASSERT_EQ(s.Sound.Slots[0].SampleIndex, 0);
         EXPECT_EQ(game.Sound.At(s.Sound.Slots[0].Channel).Status, 2) << "the effect slot is paused";
-        (void)channel;
 
         ClickAt(game, 138, 483); // back to the main page
         SceneTick(s, 0.05f);
