@@ -50,17 +50,10 @@ bool OpenTheChest(E2EGame& game, const TImage& shown)
                               "the player on the way to the chest");
 }
 
-} // namespace
-
-// F2 saves, the player walks to the chest and opens it, F3 loads, and the screen shows the courtyard
-// as it was at the save, pixel for pixel.
-TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
+// The courtyard was saved as the screen showed it (saved); the player opens the chest and F3 loads:
+// the screen shows the courtyard as it was at the save, pixel for pixel, and nothing was refused.
+void ExpectF3ToBringBackTheCourtyard(E2EGame& game, const TImage& saved)
 {
-    E2E_REQUIRE_TOOLS();
-    E2EGame game;
-    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
-    const TImage saved = ScreenshotOf(game, "screen_0000.bmp");
-    ASSERT_EQ(saved.Width, 800);
     EXPECT_TRUE(OpenTheChest(game, saved));
     game.MoveMouse(700, 100);
     game.Key("F3");
@@ -68,8 +61,22 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
     // whole screen is as it was at the save.
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved) == 0; },
                                    "the courtyard as it was saved"));
-    EXPECT_EQ(game.Log().find("Cannot"), std::string::npos);
+    EXPECT_EQ(game.Log().find("Cannot"), std::string::npos) << game.Log();
     EXPECT_EQ(game.Close(), 0);
+}
+
+} // namespace
+
+// F2 saves, the player walks to the chest and opens it, F3 loads, and the screen shows the courtyard
+// as it was at the save.
+TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
+    const TImage saved = ScreenshotOf(game, "screen_0000.bmp");
+    ASSERT_EQ(saved.Width, 800);
+    ExpectF3ToBringBackTheCourtyard(game, saved);
 }
 
 // A quick save damaged after its header, loaded with F3 in the sample courtyard with the chest
@@ -146,13 +153,7 @@ TEST(GameE2E, ALoadSceneThatWaitsLoadsTheQuickSaveAfterItsWait)
     const std::vector<uint8_t> bytes = SceneFileWrite(load);
     std::ofstream(game.Folder() / "SCENE" / "loadgame.zel", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    EXPECT_TRUE(OpenTheChest(game, saved));
-    game.MoveMouse(700, 100);
-    game.Key("F3");
-    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved) == 0; },
-                                   "the courtyard as it was saved"));
-    EXPECT_EQ(game.Log().find("Cannot"), std::string::npos) << game.Log();
-    EXPECT_EQ(game.Close(), 0);
+    ExpectF3ToBringBackTheCourtyard(game, saved);
 }
 
 // The courtyard's pack cut in half, then F3 of a good save of the courtyard: the save cannot be
