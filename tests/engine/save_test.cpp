@@ -1238,28 +1238,34 @@ TEST(SaveLoad, ALoadSceneThatWaitsLoadsAfterItsWait)
 
 // A data file that neither the save nor the game before it can do without, and that cannot be
 // read, ends the game as any such file met in play: the error escapes the tick (the shell shows it
-// and ends with a failure) after the load's own message.
+// and ends with a failure) after the load's own message. Also a pack the game before did not load
+// in its own scene, which the failed save's start function emptied trying to read it.
 TEST(SaveLoad, AFileNeitherTheSaveNorTheGameBeforeCanReadEndsTheGame)
 {
+    const auto cutThePack = [](const SaveGameFolder& f) {
+        std::filesystem::resize_file(f.Folder.Path / "GFX/room.vkp",
+                                     std::filesystem::file_size(f.Folder.Path / "GFX/room.vkp") / 2);
+    };
     struct Case {
         const char* what;
         std::function<void(const SaveGameFolder&)> spoil;
         bool damagedSave;
+        bool hallLoadsThePack;
         const char* error;
     } cases[] = {
-        {"the location pack cut in half",
-         [](const SaveGameFolder& f) {
-             std::filesystem::resize_file(f.Folder.Path / "GFX/room.vkp",
-                                          std::filesystem::file_size(f.Folder.Path / "GFX/room.vkp") / 2);
-         },
-         false, "graphics pack \"GFX/room.vkp\" is damaged"},
+        {"the location pack cut in half", cutThePack, false, true, "graphics pack \"GFX/room.vkp\" is damaged"},
+        {"the location pack, loaded before, cut in half", cutThePack, false, false,
+         "graphics pack \"GFX/room.vkp\" is damaged"},
         {"the scene before gone", [](const SaveGameFolder& f) { std::filesystem::remove(f.Folder.Path / "SCENE/hall.zel"); },
-         true, "\"SCENE/hall.zel\""},
+         true, true, "\"SCENE/hall.zel\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SaveGameFolder f;
-        f.Folder.Write("SCENE/hall.zel", SceneFileWrite(SaveTestRoom()));
+        if (c.hallLoadsThePack)
+            f.Folder.Write("SCENE/hall.zel", SceneFileWrite(SaveTestRoom()));
+        else
+            WriteRoomStartingWith(f, "hall.zel", {ScriptCommand(1, {}, {"hero"}), ScriptCommand(12, {3})});
         if (c.damagedSave) {
             WriteDamagedSave(f, "quick.save");
         } else {
@@ -1268,6 +1274,7 @@ TEST(SaveLoad, AFileNeitherTheSaveNorTheGameBeforeCanReadEndsTheGame)
         }
         SaveGameRecord game;
         TzelScene& s = *game;
+        SceneLoad(s, "room.zel"); // the location pack comes from here
         SceneLoad(s, "hall.zel");
         TickUntilPlaying(game);
         c.spoil(f);

@@ -35,12 +35,15 @@ constexpr int kVarCount = 1024;
 constexpr int kMaxWaypoints = 64;
 constexpr int kKeyBindings = 10;
 
-// The game a load replaces, kept while the load runs: a save of it in memory and the two values a
-// save does not bring back.
+// The game a load replaces, kept while the load runs: a save of it in memory, the two values a
+// save does not bring back, and the entries its person and location packs held, so that a pack a
+// failed read of the same name left otherwise is read again.
 struct TLoadFallback {
     std::vector<uint8_t> Save; // empty: none kept
     bool Loaded = false;
     int32_t SavePicture = 0;
+    int32_t PersonPackEntries = 0;
+    int32_t LocationPackEntries = 0;
 };
 
 // How the last restore ended: none ran, the saved game came back, it was refused before anything

@@ -457,10 +457,14 @@ std::string SaveFileProblem(std::string_view name)
 // where it had none.
 enum class TStoredFiles : uint8_t { EmptyKeeps, Exact };
 
+int32_t PackEntries(const TzelMatLib& pack) { return pack.BitmapCount() + pack.TgaCount(); }
+
+// keptEntries: the entries the pack held in the game brought back exactly, which a pack of the
+// stored name no longer holding them (a failed read of that name emptied it) is read again for.
 void ReloadPackIfChanged(TzelMatLib& pack, TGLMaterialLibrary* library, const ShortString<50>& stored,
-                         TStoredFiles how)
+                         TStoredFiles how, int32_t keptEntries)
 {
-    if (stored.View() == pack.FileName.View())
+    if (stored.View() == pack.FileName.View() && (how == TStoredFiles::EmptyKeeps || PackEntries(pack) == keptEntries))
         return;
     if (!stored.Empty()) {
         PackReplace(pack, library, stored.View());
@@ -528,8 +532,10 @@ TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file, TStoredFiles fi
     ++scene.RestoreSerial;
     try {
         SceneClear(scene);
-        ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack, files);
-        ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack, files);
+        ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack, files,
+                            scene.LoadFallback.PersonPackEntries);
+        ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack, files,
+                            scene.LoadFallback.LocationPackEntries);
         ReloadBankIfChanged(scene.Sound, header.Bank, files);
         scene.PrevSceneName = header.PrevScene;
         scene.SceneName = header.Scene;
@@ -624,6 +630,8 @@ void SaveKeepFallback(TzelScene& scene)
     }
     scene.LoadFallback.Loaded = scene.Loaded;
     scene.LoadFallback.SavePicture = scene.SavePicture;
+    scene.LoadFallback.PersonPackEntries = PackEntries(scene.PlayerMaterials);
+    scene.LoadFallback.LocationPackEntries = PackEntries(scene.ObjectMaterials);
 }
 
 void SaveRollBack(TzelScene& scene)
