@@ -660,8 +660,9 @@ void SaveRollBack(TzelScene& scene)
             FinishRestore(scene, false);
     }
     if (lost) {
-        // A file the kept game needs (its scene, a pack, its bank) cannot be read either: the game
-        // cannot go on, and ends as on any data file met in play that cannot be read.
+        // A file the kept game needs (its scene, a pack, its bank, one its start function reads)
+        // cannot be read either: the game cannot go on, and ends as on any data file met in play
+        // that cannot be read.
         scene.LoadFallback = {};
         scene.LoadUnderWay = {};
         scene.LastRestore = TRestoreEnd::Lost;
