@@ -65,6 +65,27 @@ void ExpectF3ToBringBackTheCourtyard(E2EGame& game, const TImage& saved)
     EXPECT_EQ(game.Close(), 0);
 }
 
+void WriteGameFile(E2EGame& game, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(game.Folder() / name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// From the menu's main page: Load, then slot 1, which is found damaged after the running game was
+// cleared; back on the load page, which is built again in the tick after the refusal. False when
+// the load page never showed.
+bool LoadTheDamagedSlot1(E2EGame& game)
+{
+    const TImage mainPage = game.GrabScreen();
+    game.Click(391, 199); // Load
+    if (!game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, mainPage) > 1000; }, "the load page"))
+        return false;
+    game.Click(220, 190); // slot 1
+    EXPECT_TRUE(game.WaitForLog("Cannot load the saved game \"save/slot01.save\": it is damaged"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return true;
+}
+
 } // namespace
 
 // F2 saves, the player walks to the chest and opens it, F3 loads, and the screen shows the courtyard
@@ -122,19 +143,49 @@ TEST(GameE2E, AfterASlotRefusedOnTheLoadPageEscClosesTheMenuOntoTheGame)
 
     game.Key("Escape");
     ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, scene) > 10000; }, "the menu"));
-    const TImage mainPage = game.GrabScreen();
-    game.Click(391, 199); // Load
-    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, mainPage) > 1000; },
-                                   "the load page"));
-    game.Click(220, 190); // slot 1
-    EXPECT_TRUE(game.WaitForLog("Cannot load the saved game \"save/slot01.save\""));
-    // The load page is built again in the tick after the refusal, the main page in the tick after
-    // the click on Back.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    game.Click(138, 483); // Back
+    ASSERT_TRUE(LoadTheDamagedSlot1(game));
+    game.Click(138, 483); // Back; the main page is built in the tick after the click
     std::this_thread::sleep_for(std::chrono::seconds(1));
     game.Key("Escape");
     EXPECT_EQ(E2EWaitForControl(game), "init.zel");
+    EXPECT_EQ(game.Close(), 0);
+}
+
+// A title: the start scene hides the cursor and opens the menu that only New game, Load or Quit
+// leave. A slot cut short, loaded from its load page, is refused after the title was cleared: the
+// load page comes back with the cursor drawn where the mouse goes, as before the load.
+TEST(GameE2E, AfterASlotRefusedOnATitlesLoadPageTheCursorShows)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    SceneFile title;
+    title.Title = "init";
+    title.Objects = {{0, "backdrop", 400, 1, 300, 800, 600, "court_back", {}}};
+    title.Functions = {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}), ScriptCommand(47),
+                                                ScriptCommand(31), ScriptCommand(33, {1, -1})})};
+    WriteGameFile(game, "SCENE/init.zel", SceneFileWrite(title));
+    // A save of the title without packs or bank, cut short after its header.
+    Stream slot;
+    slot.WriteInt32(1);
+    slot.WriteString<50>("title");
+    for (int k = 0; k < 3; ++k)
+        slot.WriteString<50>("");
+    slot.WriteString<120>("");
+    slot.WriteString<120>("init.zel");
+    std::vector<uint8_t> bytes = slot.TakeBytes();
+    bytes.resize(bytes.size() + 100);
+    WriteGameFile(game, "save/slot01.save", bytes);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.WaitForPicture()); // the title's menu
+    ASSERT_TRUE(LoadTheDamagedSlot1(game));
+    // The mouse moves over an empty corner of the load page, and the cursor with it.
+    game.MoveMouse(700, 520);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const TImage before = game.GrabScreen();
+    game.MoveMouse(640, 470);
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, before) > 100; },
+                                   "the cursor where the mouse went"));
     EXPECT_EQ(game.Close(), 0);
 }
 
@@ -150,9 +201,7 @@ TEST(GameE2E, ALoadSceneThatWaitsLoadsTheQuickSaveAfterItsWait)
     SceneFile load;
     load.Title = "loadgame";
     load.Functions = {ScriptFunction("start", {ScriptCommand(15, {1000}), ScriptCommand(34)})};
-    const std::vector<uint8_t> bytes = SceneFileWrite(load);
-    std::ofstream(game.Folder() / "SCENE" / "loadgame.zel", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteGameFile(game, "SCENE/loadgame.zel", SceneFileWrite(load));
     ExpectF3ToBringBackTheCourtyard(game, saved);
 }
 
