@@ -147,8 +147,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         AsTheShell([&] { SaveLoadThroughLoadScene(scene, kFuzzSaveName); });
     } else {
         Stream file(std::vector<uint8_t>(data, data + size));
-        const bool restored = SaveRestoreFromStream(scene, file, kFuzzSaveName);
-        if (restored != scene.ErrorMessage.empty())
+        // A file that neither the save nor the game before it can read ends the game, as the shell
+        // shows it; what an earlier input left may name such a file.
+        bool restored = false;
+        bool ended = true;
+        AsTheShell([&] {
+            restored = SaveRestoreFromStream(scene, file, kFuzzSaveName);
+            ended = false;
+        });
+        if (!ended && restored != scene.ErrorMessage.empty())
             __builtin_trap(); // every restore that stops short says so
         if (restored && file.Remaining() != 0)
             __builtin_trap(); // a whole restore has read the whole file

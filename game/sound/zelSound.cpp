@@ -115,6 +115,16 @@ void SoundLoadBank(TzelSound& sound, std::string_view path)
     SoundRestoreSeqPositions(sound, SoundFindSeqGroup(sound, sound.BankName.View()));
 }
 
+void SoundUnloadBank(TzelSound& sound)
+{
+    if (sound.BankName.Empty())
+        return;
+    SoundStoreSeqPositions(sound);
+    SoundUnloadSamples(sound);
+    sound.Seqs.clear();
+    sound.BankName.Set("");
+}
+
 int32_t SoundFindSample(const TzelSound& sound, std::string_view name)
 {
     return FindByName(sound.Samples, name);

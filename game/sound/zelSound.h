@@ -107,6 +107,9 @@ void SoundInit(TzelSound& sound);
 void SoundLoadBank(TzelSound& sound, std::string_view path);
 // The reading step of SoundLoadBank: the whole file is read before the old bank is let go.
 void SoundLoadBankFromStream(TzelSound& sound, Stream& in);
+// Lets the current bank go, as before any bank was loaded: no samples, no sequences, an empty
+// BankName. Its sequence positions are remembered in its group first, as a bank change does.
+void SoundUnloadBank(TzelSound& sound);
 TzelSoundSample SoundSampleRead(Stream& in);
 void SoundSampleLoad(TzelSound& sound, TzelSoundSample& sample);
 void SoundSampleUnload(TzelSound& sound, TzelSoundSample& sample);

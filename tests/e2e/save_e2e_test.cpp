@@ -1,12 +1,14 @@
 // The quick save and quick load of the real program under a virtual X server, in the sample
 // courtyard.
 #include "tests/e2e/e2e_harness.h"
+#include "tools/formats/scene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -48,17 +50,10 @@ bool OpenTheChest(E2EGame& game, const TImage& shown)
                               "the player on the way to the chest");
 }
 
-} // namespace
-
-// F2 saves, the player walks to the chest and opens it, F3 loads, and the screen shows the courtyard
-// as it was at the save, pixel for pixel.
-TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
+// The courtyard was saved as the screen showed it (saved); the player opens the chest and F3 loads:
+// the screen shows the courtyard as it was at the save, pixel for pixel, and nothing was refused.
+void ExpectF3ToBringBackTheCourtyard(E2EGame& game, const TImage& saved)
 {
-    E2E_REQUIRE_TOOLS();
-    E2EGame game;
-    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
-    const TImage saved = ScreenshotOf(game, "screen_0000.bmp");
-    ASSERT_EQ(saved.Width, 800);
     EXPECT_TRUE(OpenTheChest(game, saved));
     game.MoveMouse(700, 100);
     game.Key("F3");
@@ -66,8 +61,43 @@ TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
     // whole screen is as it was at the save.
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved) == 0; },
                                    "the courtyard as it was saved"));
-    EXPECT_EQ(game.Log().find("Cannot"), std::string::npos);
+    EXPECT_EQ(game.Log().find("Cannot"), std::string::npos) << game.Log();
     EXPECT_EQ(game.Close(), 0);
+}
+
+void WriteGameFile(E2EGame& game, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(game.Folder() / name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// From the menu's main page: Load, then slot 1, which is found damaged after the running game was
+// cleared; back on the load page, which is built again in the tick after the refusal. False when
+// the load page never showed.
+bool LoadTheDamagedSlot1(E2EGame& game)
+{
+    const TImage mainPage = game.GrabScreen();
+    game.Click(391, 199); // Load
+    if (!game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, mainPage) > 1000; }, "the load page"))
+        return false;
+    game.Click(220, 190); // slot 1
+    EXPECT_TRUE(game.WaitForLog("Cannot load the saved game \"save/slot01.save\": it is damaged"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return true;
+}
+
+} // namespace
+
+// F2 saves, the player walks to the chest and opens it, F3 loads, and the screen shows the courtyard
+// as it was at the save.
+TEST(GameE2E, QuickLoadBringsBackTheQuickSave)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
+    const TImage saved = ScreenshotOf(game, "screen_0000.bmp");
+    ASSERT_EQ(saved.Width, 800);
+    ExpectF3ToBringBackTheCourtyard(game, saved);
 }
 
 // A quick save damaged after its header, loaded with F3 in the sample courtyard with the chest
@@ -96,4 +126,97 @@ TEST(GameE2E, ADamagedQuickSaveIsRefusedAndTheGameStaysAsItWas)
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, before) > 10000; },
                                    "the menu"));
     EXPECT_EQ(game.Close(), 0);
+}
+
+// A slot cut short, a save of the start scene, loaded from the load page of the menu Esc opened
+// there: the box and the load page again; Back and Esc then close the menu onto the start scene,
+// where the player has control.
+TEST(GameE2E, AfterASlotRefusedOnTheLoadPageEscClosesTheMenuOntoTheGame)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control)); // a quick save of the start scene
+    const std::filesystem::path slot = game.Folder() / "save" / "slot01.save";
+    std::filesystem::copy_file(game.Folder() / "save" / "quick.save", slot,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(slot, 3000);
+    const TImage scene = game.GrabScreen();
+
+    game.Key("Escape");
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, scene) > 10000; }, "the menu"));
+    ASSERT_TRUE(LoadTheDamagedSlot1(game));
+    game.Click(138, 483); // Back; the main page is built in the tick after the click
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    game.Key("Escape");
+    EXPECT_EQ(E2EWaitForControl(game), "init.zel");
+    EXPECT_EQ(game.Close(), 0);
+}
+
+// A title: the start scene hides the cursor and opens the menu that only New game, Load or Quit
+// leave. A slot cut short, loaded from its load page, is refused after the title was cleared: the
+// load page comes back with the cursor drawn where the mouse goes, as before the load.
+TEST(GameE2E, AfterASlotRefusedOnATitlesLoadPageTheCursorShows)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    SceneFile title;
+    title.Title = "init";
+    title.Objects = {{0, "backdrop", 400, 1, 300, 800, 600, "court_back", {}}};
+    title.Functions = {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}), ScriptCommand(47),
+                                                ScriptCommand(31), ScriptCommand(33, {1, -1})})};
+    WriteGameFile(game, "SCENE/init.zel", SceneFileWrite(title));
+    // A save of the title without packs or bank, cut short after its header.
+    Stream slot;
+    slot.WriteInt32(1);
+    slot.WriteString<50>("title");
+    for (int k = 0; k < 3; ++k)
+        slot.WriteString<50>("");
+    slot.WriteString<120>("");
+    slot.WriteString<120>("init.zel");
+    std::vector<uint8_t> bytes = slot.TakeBytes();
+    bytes.resize(bytes.size() + 100);
+    WriteGameFile(game, "save/slot01.save", bytes);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.WaitForPicture()); // the title's menu
+    ASSERT_TRUE(LoadTheDamagedSlot1(game));
+    // The mouse moves over an empty corner of the load page, and the cursor with it.
+    game.MoveMouse(700, 520);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const TImage before = game.GrabScreen();
+    game.MoveMouse(640, 470);
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, before) > 100; },
+                                   "the cursor where the mouse went"));
+    EXPECT_EQ(game.Close(), 0);
+}
+
+// A load scene whose start function waits a second before it restores: F3 in the courtyard with
+// the chest opened shows the courtyard as it was saved once the wait is over.
+TEST(GameE2E, ALoadSceneThatWaitsLoadsTheQuickSaveAfterItsWait)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
+    const TImage saved = ScreenshotOf(game, "screen_0000.bmp");
+    ASSERT_EQ(saved.Width, 800);
+    SceneFile load;
+    load.Title = "loadgame";
+    load.Functions = {ScriptFunction("start", {ScriptCommand(15, {1000}), ScriptCommand(34)})};
+    WriteGameFile(game, "SCENE/loadgame.zel", SceneFileWrite(load));
+    ExpectF3ToBringBackTheCourtyard(game, saved);
+}
+
+// The courtyard's pack cut in half, then F3 of a good save of the courtyard: the save cannot be
+// entered, nor can the courtyard the player was in be brought back. The game ends with the box
+// and a failure, as on any data file it meets in play and cannot read.
+TEST(GameE2E, APackNeitherTheSaveNorTheGameBeforeCanReadEndsTheGame)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_EQ(StartInTheCourtyard(game), "court.zel");
+    const std::filesystem::path pack = game.Folder() / "GFX" / "court.vkp";
+    std::filesystem::resize_file(pack, std::filesystem::file_size(pack) / 2);
+    game.Key("F3");
+    EXPECT_EQ(game.WaitForExit(), 1);
+    EXPECT_NE(game.Log().find("graphics pack \"GFX/court.vkp\" is damaged"), std::string::npos) << game.Log();
 }

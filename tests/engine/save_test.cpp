@@ -713,8 +713,9 @@ TEST(SaveLoad, ARefusedLoadLeavesTheGameAsItWas)
     }
 }
 
-// When the game before the load cannot be brought back either (its scene file is gone), the game
-// goes on in what the load left, with control and the cursor given back.
+// When the game before the load cannot be brought back either (its scene file has changed since,
+// so that the game no longer fits it), the game goes on in what the load left, with control and the
+// cursor given back.
 TEST(SaveLoad, WithoutTheGameBeforeTheLoadControlAndTheCursorComeBack)
 {
     SaveGameFolder f;
@@ -728,7 +729,8 @@ TEST(SaveLoad, WithoutTheGameBeforeTheLoadControlAndTheCursorComeBack)
     SaveGameRecord game;
     SceneLoad(*game, "hall.zel");
     TickUntilPlaying(game);
-    std::filesystem::remove(f.Folder.Path / "SCENE/hall.zel");
+    hall.Objects.push_back({1, "chair", 50, 1, 400, 20, 20, "lamp", {}});
+    f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
 
     PressForATick(game, VK_F3);
     EXPECT_NE(game->ErrorMessage.find("brought back"), std::string::npos) << game->ErrorMessage;
@@ -1175,5 +1177,270 @@ TEST(SaveSlots, Names)
     for (const Case& c : cases) {
         EXPECT_EQ(SavePictureName(s, c.n), c.picture);
         EXPECT_EQ(SaveSlotFileName(s, c.n), c.slot);
+    }
+}
+
+namespace {
+
+// The room with another start function, in "SCENE/<name>".
+void WriteRoomStartingWith(const SaveGameFolder& f, const std::string& name, std::vector<TzelCommand> start)
+{
+    SceneFile scene = SaveTestRoom();
+    scene.Functions[0].Commands = std::move(start);
+    f.Folder.Write("SCENE/" + name, SceneFileWrite(scene));
+}
+
+// A save of the room played, cut in its body: refused after the running game was cleared.
+void WriteDamagedSave(const SaveGameFolder& f, const std::string& file, const std::string& scene = "room.zel")
+{
+    auto played = f.InRoom();
+    PlayInRoom(*played);
+    std::vector<uint8_t> bytes = Saved(*played).TakeBytes();
+    WriteStringAt(bytes, 329, scene);
+    bytes.resize(kBody + 300);
+    f.Folder.Write("save/" + file, bytes);
+}
+
+// The game is the same as the one saved before (all but the caption).
+void ExpectTheGame(SaveGameRecord& game, const std::vector<uint8_t>& before)
+{
+    const std::vector<uint8_t> now = GameNow(game);
+    ASSERT_EQ(now.size(), before.size());
+    const auto [a, b] = std::mismatch(now.begin(), now.end(), before.begin());
+    EXPECT_EQ(a, now.end()) << "the game differs from the one before the load at " << (a - now.begin());
+}
+
+} // namespace
+
+// A game that had no location pack, no bank and no person pack (a title that loads none) comes back
+// from a refused load without the failed save's: no voice line of its bank plays, and F2 writes the
+// game as it was, though the failed save's bank has sequences the game before had not.
+TEST(SaveLoad, TheGameBeforeComesBackWithoutPacksOrABankItHadNot)
+{
+    SaveGameFolder f;
+    WriteRoomStartingWith(f, "bare.zel", {ScriptCommand(1, {}, {"hero"}), ScriptCommand(12, {3})});
+    WriteDamagedSave(f, "quick.save");
+    SaveGameRecord game;
+    TzelScene& s = *game;
+    MaterialLibraryClear(*s.Library2);
+    s.PlayerMaterials = TzelMatLib{};
+    SceneLoad(s, "bare.zel");
+    TickUntilPlaying(game);
+    const std::vector<uint8_t> before = GameNow(game);
+
+    PressForATick(game, VK_F3);
+    EXPECT_NE(s.ErrorMessage.find("Cannot load the saved game \"save/quick.save\""), std::string::npos) << s.ErrorMessage;
+    EXPECT_EQ(s.ErrorMessage.find("brought back"), std::string::npos) << s.ErrorMessage;
+    EXPECT_EQ(s.LastRestore, TRestoreEnd::RolledBack);
+    EXPECT_EQ(s.SceneName.Str(), "bare.zel");
+    for (const TzelMatLib* pack : {&s.PlayerMaterials, &s.ObjectMaterials}) {
+        EXPECT_TRUE(pack->FileName.Empty()) << pack->FileName.Str();
+        EXPECT_EQ(pack->BitmapCount(), 0);
+    }
+    EXPECT_TRUE(s.Library1->Materials.empty());
+    EXPECT_TRUE(s.Library2->Materials.empty());
+    EXPECT_TRUE(s.Sound.BankName.Empty()) << s.Sound.BankName.Str();
+    EXPECT_EQ(s.Sound.SampleCount(), 0);
+    EXPECT_EQ(s.Sound.SeqCount(), 0);
+    ExpectTheGame(game, before);
+}
+
+// The menu a refused load from the load page comes back to is the menu as it was before the load,
+// also when a start function that ran meanwhile set the menu up again (command 47) or opened it: in
+// a game whose menu Esc opened, Esc on the main page closes it onto that game; on a title's menu it
+// does not. The cursor shows, the menu music plays and the effect slots are paused until it closes.
+TEST(SaveLoad, TheMenuARefusedLoadReturnsToIsTheMenuOfBefore)
+{
+    struct Case {
+        const char* what;
+        bool title;
+    } cases[] = {{"the menu opened with Esc", false}, {"a title's menu", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        f.Folder.Write("GFX/menu.vkp", SaveTestPack({{"m_bgr", ""}, {"m_but_02", ""}, {"sav03", ""}}));
+        const std::vector<TzelCommand> setUp = {ScriptCommand(49, {0}, {"room.vkp"}), ScriptCommand(48, {}, {"room.bnk"}),
+                                                  ScriptCommand(1, {}, {"hero"}), ScriptCommand(47), ScriptCommand(12, {3})};
+        WriteRoomStartingWith(f, "setup.zel", setUp);
+        std::vector<TzelCommand> title = setUp;
+        title.push_back(ScriptCommand(31));
+        title.push_back(ScriptCommand(33, {kMenuMainPage, -1}));
+        WriteRoomStartingWith(f, "title.zel", title);
+        WriteDamagedSave(f, "slot01.save", "setup.zel");
+
+        SaveGameRecord game;
+        TzelScene& s = *game;
+        s.MenuMusicGroup = 0;
+        s.MusicGroup = 1;
+        SceneLoad(s, c.title ? "title.zel" : "setup.zel");
+        SoundPlaySample(s.Sound, 0);
+        if (c.title) {
+            ASSERT_TRUE(s.MenuShown);
+            SoundPauseSlots(s.Sound, true);
+            MusicSelectGroup(s.Sound.Music, s.MenuMusicGroup);
+        } else {
+            TickUntilPlaying(game);
+            EscKey(game);
+            ASSERT_TRUE(s.MenuShown);
+        }
+        const bool cursorBefore = s.CursorWasVisible;
+        EXPECT_EQ(cursorBefore, !c.title);
+        const int32_t resumeBefore = s.Menu.ResumeAllowed;
+        EXPECT_EQ(resumeBefore, c.title ? 0 : 1);
+        ClickAt(game, 391, 199); // the load page
+        SceneTick(s, 0.05f);
+        ASSERT_EQ(s.MenuPage, kMenuLoadPage);
+        ClickAt(game, 220, 190); // slot 1
+
+        EXPECT_NE(s.ErrorMessage.find("\"save/slot01.save\""), std::string::npos) << s.ErrorMessage;
+        EXPECT_EQ(s.LastRestore, TRestoreEnd::RolledBack);
+        ASSERT_TRUE(s.MenuShown);
+        EXPECT_EQ(s.MenuPage, kMenuLoadPage);
+        EXPECT_EQ(s.Menu.ResumeAllowed, resumeBefore);
+        EXPECT_TRUE(s.Cursor->Visible);
+        EXPECT_EQ(s.CursorWasVisible, cursorBefore);
+        EXPECT_TRUE(s.Menu.ButtonRoot->Visible);
+        EXPECT_EQ(s.Sound.Music.CurrentGroup, s.MenuMusicGroup);
+        ASSERT_EQ(s.Sound.Slots[0].SampleIndex, 0);
+        EXPECT_EQ(game.Sound.At(s.Sound.Slots[0].Channel).Status, 2) << "the effect slot is paused";
+
+        ClickAt(game, 138, 483); // back to the main page
+        SceneTick(s, 0.05f);
+        ASSERT_EQ(s.MenuPage, kMenuMainPage);
+        EscKey(game);
+        EXPECT_EQ(s.MenuShown, c.title);
+        if (!c.title) {
+            EXPECT_EQ(s.Cursor->Visible, cursorBefore);
+            EXPECT_EQ(s.Sound.Music.CurrentGroup, s.MusicGroup);
+            EXPECT_EQ(game.Sound.At(s.Sound.Slots[0].Channel).Status, 1);
+        }
+    }
+}
+
+// A load scene whose start function waits before it restores: the load is under way until its run
+// has restored the save or ended without it, with the game before kept till then and brought back
+// when the load fails. A load scene that restores nothing, at once or after its wait, is refused
+// and the game before comes back.
+TEST(SaveLoad, ALoadSceneThatWaitsLoadsAfterItsWait)
+{
+    struct Case {
+        const char* what;
+        std::vector<TzelCommand> loadScene;
+        bool damaged;
+        bool waits;
+        const char* error; // empty: loaded
+    } cases[] = {
+        {"a wait, then the restore", {ScriptCommand(15, {1000}), ScriptCommand(34)}, false, true, ""},
+        {"a wait, then a damaged save", {ScriptCommand(15, {1000}), ScriptCommand(34)}, true, true, "damaged"},
+        {"a wait and no restore", {ScriptCommand(15, {1000}), ScriptCommand(19, {10, 1, 1})}, false, true,
+         "the load scene did not restore it"},
+        {"no restore", {ScriptCommand(19, {10, 1, 1})}, false, false, "the load scene did not restore it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        SceneFile load;
+        load.Title = "loadgame";
+        load.Functions = {ScriptFunction("start", {})};
+        load.Functions[0].Commands = c.loadScene;
+        f.Folder.Write("SCENE/loadgame.zel", SceneFileWrite(load));
+        if (c.damaged) {
+            WriteDamagedSave(f, "quick.save");
+        } else {
+            auto played = f.InRoom();
+            PlayInRoom(*played);
+            ASSERT_TRUE(SaveWriteGame(**played, "quick.save"));
+        }
+        auto game = f.InRoom();
+        TzelScene& s = **game;
+        TickUntilPlaying(*game);
+        PlayALittle(*game);
+        const std::vector<uint8_t> before = GameNow(*game);
+
+        PressForATick(*game, VK_F3);
+        if (c.waits) {
+            EXPECT_EQ(s.ErrorMessage, "");
+            EXPECT_EQ(s.SceneName.Str(), "loadgame.zel");
+            EXPECT_FALSE(s.LoadFallback.Save.empty()) << "the game before is kept";
+            for (int i = 0; i < 200 && s.SceneName.Str() == "loadgame.zel"; ++i)
+                SceneTick(s, 0.05f);
+        }
+        EXPECT_EQ(s.SceneName.Str(), "room.zel");
+        EXPECT_FALSE(s.LoadUnderWay.Active);
+        EXPECT_TRUE(s.LoadFallback.Save.empty());
+        EXPECT_FALSE(s.Restoring);
+        if (*c.error == 0) {
+            EXPECT_EQ(s.ErrorMessage, "");
+            EXPECT_EQ(s.LastRestore, TRestoreEnd::Restored);
+            EXPECT_TRUE(s.Loaded);
+            EXPECT_EQ(s.Vars[17], 99);
+            EXPECT_EQ(s.LoadFileName, "quick.save");
+            continue;
+        }
+        EXPECT_NE(s.ErrorMessage.find("\"save/quick.save\""), std::string::npos) << s.ErrorMessage;
+        EXPECT_NE(s.ErrorMessage.find(c.error), std::string::npos) << s.ErrorMessage;
+        EXPECT_FALSE(s.Loaded);
+        EXPECT_TRUE(s.LoadFileName.empty());
+        TickUntilPlaying(*game);
+        ExpectTheGame(*game, before);
+        EXPECT_TRUE(s.ControlOn);
+    }
+}
+
+// A data file that neither the save nor the game before it can do without, and that cannot be
+// read, ends the game as any such file met in play: the error escapes the tick (the shell shows it
+// and ends with a failure) after the load's own message. Also a pack the game before did not load
+// in its own scene, which the failed save's start function emptied trying to read it.
+TEST(SaveLoad, AFileNeitherTheSaveNorTheGameBeforeCanReadEndsTheGame)
+{
+    const auto cutThePack = [](const SaveGameFolder& f) {
+        std::filesystem::resize_file(f.Folder.Path / "GFX/room.vkp",
+                                     std::filesystem::file_size(f.Folder.Path / "GFX/room.vkp") / 2);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const SaveGameFolder&)> spoil;
+        bool damagedSave;
+        bool hallLoadsThePack;
+        const char* error;
+    } cases[] = {
+        {"the location pack cut in half", cutThePack, false, true, "graphics pack \"GFX/room.vkp\" is damaged"},
+        {"the location pack, loaded before, cut in half", cutThePack, false, false,
+         "graphics pack \"GFX/room.vkp\" is damaged"},
+        {"the scene before gone", [](const SaveGameFolder& f) { std::filesystem::remove(f.Folder.Path / "SCENE/hall.zel"); },
+         true, true, "\"SCENE/hall.zel\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        if (c.hallLoadsThePack)
+            f.Folder.Write("SCENE/hall.zel", SceneFileWrite(SaveTestRoom()));
+        else
+            WriteRoomStartingWith(f, "hall.zel", {ScriptCommand(1, {}, {"hero"}), ScriptCommand(12, {3})});
+        if (c.damagedSave) {
+            WriteDamagedSave(f, "quick.save");
+        } else {
+            auto played = f.InRoom();
+            ASSERT_TRUE(SaveWriteGame(**played, "quick.save"));
+        }
+        SaveGameRecord game;
+        TzelScene& s = *game;
+        SceneLoad(s, "room.zel"); // the location pack comes from here
+        SceneLoad(s, "hall.zel");
+        TickUntilPlaying(game);
+        c.spoil(f);
+        InputKeyEvent(game.Input, VK_F3, true);
+        try {
+            SceneTick(s, 0.05f);
+            ADD_FAILURE() << "the game went on: " << s.ErrorMessage;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        EXPECT_NE(s.ErrorMessage.find("Cannot load the saved game \"save/quick.save\""), std::string::npos)
+            << s.ErrorMessage;
+        EXPECT_EQ(s.ErrorMessage.find("brought back"), std::string::npos) << s.ErrorMessage;
+        EXPECT_EQ(s.LastRestore, TRestoreEnd::Lost);
+        EXPECT_FALSE(s.Restoring);
+        EXPECT_FALSE(s.LoadUnderWay.Active);
     }
 }

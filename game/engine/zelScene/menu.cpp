@@ -324,12 +324,14 @@ void MenuOpenAt(TzelScene& scene, int32_t page)
     MenuOpen(scene);
 }
 
-void MenuReopen(TzelScene& scene, int32_t page)
+void MenuReopen(TzelScene& scene, int32_t page, int32_t resumeAllowed)
 {
-    if (scene.MenuShown)
-        MenuBuildPage(scene, page);
-    else
-        MenuOpenAt(scene, page);
+    // The game that came back shows the cursor as it was before the menu opened, also when its
+    // start function opened the menu again: opening anew takes that as the visibility to give back
+    // on closing, and pauses the effect slots the game came back with.
+    scene.MenuShown = false;
+    MenuOpenAt(scene, page);
+    scene.Menu.ResumeAllowed = resumeAllowed;
 }
 
 void MenuNewGame(TzelScene& scene)
@@ -340,6 +342,7 @@ void MenuNewGame(TzelScene& scene)
         SceneReportError(scene, "Cannot start a new game: " + why);
         return;
     }
+    const int32_t resumeAllowed = scene.Menu.ResumeAllowed;
     SaveKeepFallback(scene);
     MenuClose(scene);
     try {
@@ -352,9 +355,11 @@ void MenuNewGame(TzelScene& scene)
     } catch (const std::exception& e) {
         SceneReportError(scene, "Cannot start a new game: " + std::string(e.what()));
         SaveRollBack(scene);
-        MenuReopen(scene, kMenuMainPage);
+        MenuReopen(scene, kMenuMainPage, resumeAllowed);
     }
     scene.LoadFallback = {};
+    // A new game started from a menu the load scene opened ends the load that was under way.
+    scene.LoadUnderWay = {};
     CameraFollow(scene, -1);
     SceneStartFadeIn(scene);
 }

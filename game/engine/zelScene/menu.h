@@ -37,9 +37,11 @@ void MenuClose(TzelScene& scene);
 // Builds the page and opens the menu on it; nothing when the menu was never set up or the page is
 // none of the four, since such a menu would show nothing and could not be left.
 void MenuOpenAt(TzelScene& scene, int32_t page);
-// Opens the menu on the page again after something that closed it was refused; when the menu is
-// open already (a scene's start function opened it), only the page is built.
-void MenuReopen(TzelScene& scene, int32_t page);
+// Opens the menu on the page again, as it was before something that closed it was refused and the
+// game before it came back: the cursor shown, the effect slots paused, the menu music, and
+// resumeAllowed, the menu's own from before (a start function that ran meanwhile may have opened
+// the menu or set the menu up anew). Nothing when the menu was never set up.
+void MenuReopen(TzelScene& scene, int32_t page, int32_t resumeAllowed);
 // Starts a new game. A new-game scene that cannot be read is refused before anything changes: the
 // box says why and the menu stays. Should the new game fail after the running game was cleared,
 // that game comes back and the menu opens again.

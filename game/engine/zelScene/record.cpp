@@ -9,6 +9,7 @@
 #include "inventory.h"
 #include "keys.h"
 #include "menu.h"
+#include "save.h"
 #include "objects.h"
 #include "overlays.h"
 #include "script.h"
@@ -122,6 +123,8 @@ void SceneTick(TzelScene& scene, float dt)
             SceneTickTransition(scene, dt);
         }
     }
+    // A load whose load scene waited ends once that scene's run has restored the save or ended.
+    SaveTickLoad(scene);
     InputTickEnd(scene, dt);
 }
 

@@ -45,17 +45,32 @@ struct TFiringTimer {
     uint32_t Serial = 0;
 };
 
-// The game a load replaces, kept while the load runs: a save of it in memory and the two values a
-// save does not bring back.
+// The game a load replaces, kept while the load runs: a save of it in memory, the two values a
+// save does not bring back, and the entries its person and location packs held, so that a pack a
+// failed read of the same name left otherwise is read again.
 struct TLoadFallback {
     std::vector<uint8_t> Save; // empty: none kept
     bool Loaded = false;
     int32_t SavePicture = 0;
+    int32_t PersonPackEntries = 0;
+    int32_t LocationPackEntries = 0;
 };
 
 // How the last restore ended: none ran, the saved game came back, it was refused before anything
-// changed, or it was refused after the running game was cleared and the game before it came back.
-enum class TRestoreEnd : uint8_t { None, Restored, Refused, RolledBack };
+// changed, it was refused after the running game was cleared and the game before it came back (as
+// far as it could), or a file the game before it needs could not be read either, which ends the game.
+enum class TRestoreEnd : uint8_t { None, Restored, Refused, RolledBack, Lost };
+
+// A load through the load scene that has begun and not ended: the load scene's start function may
+// wait before it restores, and the load ends in a later tick. What its end needs is kept here.
+struct TLoadUnderWay {
+    bool Active = false;
+    std::string Name;          // the save being loaded
+    std::string LoadedBefore;  // LoadFileName before the load
+    bool FromMenu = false;     // started from the menu's load page
+    int32_t ResumeAllowed = 0; // the menu's, before the load
+    uint32_t SceneSerial = 0;  // the load scene's; another scene replacing it ends the load
+};
 
 struct TWaypoint {
     int32_t X = 0;
@@ -217,6 +232,7 @@ struct TzelScene {
     // The game a load replaces, brought back when the load is refused after that game was
     // cleared; kept only while a load runs.
     TLoadFallback LoadFallback;
+    TLoadUnderWay LoadUnderWay;
     TRestoreEnd LastRestore = TRestoreEnd::None;
     // Grows with every restore that replaced the running game: a global timer whose function
     // restored a game leaves the restored game's timers in their slots.

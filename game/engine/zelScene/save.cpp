@@ -564,11 +564,35 @@ std::string SaveFileProblem(std::string_view name)
     return {};
 }
 
-void ReloadPackIfChanged(TzelMatLib& pack, TGLMaterialLibrary* library, const ShortString<50>& stored)
+// How a restore takes the packs and the bank a save names. A save read from a file keeps what is
+// loaded for an empty name; the game a load replaces comes back exactly, without a pack or a bank
+// where it had none.
+enum class TStoredFiles : uint8_t { EmptyKeeps, Exact };
+
+int32_t PackEntries(const TzelMatLib& pack) { return pack.BitmapCount() + pack.TgaCount(); }
+
+// keptEntries: the entries the pack held in the game brought back exactly, which a pack of the
+// stored name no longer holding them (a failed read of that name emptied it) is read again for.
+void ReloadPackIfChanged(TzelMatLib& pack, TGLMaterialLibrary* library, const ShortString<50>& stored,
+                         TStoredFiles how, int32_t keptEntries)
 {
-    if (stored.Empty() || stored.View() == pack.FileName.View())
+    if (stored.View() == pack.FileName.View() && (how == TStoredFiles::EmptyKeeps || PackEntries(pack) == keptEntries))
         return;
-    PackReplace(pack, library, stored.View());
+    if (!stored.Empty()) {
+        PackReplace(pack, library, stored.View());
+    } else if (how == TStoredFiles::Exact) {
+        if (library != nullptr)
+            MaterialLibraryClear(*library);
+        pack = TzelMatLib{};
+    }
+}
+
+void ReloadBankIfChanged(TzelSound& sound, const ShortString<50>& stored, TStoredFiles how)
+{
+    if (!stored.Empty())
+        SoundLoadBank(sound, stored.View());
+    else if (how == TStoredFiles::Exact)
+        SoundUnloadBank(sound);
 }
 
 // The end of every restore that reached the saved scene: the camera jumps, the restored time of
@@ -591,28 +615,40 @@ void FinishRestore(TzelScene& scene, bool applied)
     SketchManagerSetMaterialLibrary(scene.Sketches, scene.Library1);
 }
 
-// How one restore ended: why it stopped (empty: restored) and whether the running game had been
-// cleared by then, so that some game must be brought back.
+// How one restore ended: why it stopped (empty: restored), whether the running game had been
+// cleared by then, so that some game must be brought back, and the error met while the saved scene
+// was entered (a pack, bank or scene file, or what its start function reads), if that stopped it.
 struct TRestoreResult {
     std::string Why;
     bool Cleared = false;
+    std::exception_ptr EntryError;
 };
 
 // Restores the game from a save, reporting nothing. Never raises.
-TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file)
+TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file, TStoredFiles files)
 {
+    // The game a load replaced is brought back whatever stands in its way: a file of it that is
+    // gone now is met when it is read, as any data file the game cannot read in play.
     TSaveHeader header;
-    if (std::string why = CheckHeader(scene, file, header); !why.empty())
-        return {std::move(why), false};
+    if (files == TStoredFiles::Exact) {
+        try {
+            header = ReadHeader(file);
+        } catch (const std::exception& e) {
+            return {e.what(), false, nullptr};
+        }
+    } else if (std::string why = CheckHeader(scene, file, header); !why.empty()) {
+        return {std::move(why), false, nullptr};
+    }
 
     // From here on the running game gives way to the saved one.
     ++scene.RestoreSerial;
     try {
         SceneClear(scene);
-        ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack);
-        ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack);
-        if (!header.Bank.Empty())
-            SoundLoadBank(scene.Sound, header.Bank.View());
+        ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack, files,
+                            scene.LoadFallback.PersonPackEntries);
+        ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack, files,
+                            scene.LoadFallback.LocationPackEntries);
+        ReloadBankIfChanged(scene.Sound, header.Bank, files);
         scene.PrevSceneName = header.PrevScene;
         scene.SceneName = header.Scene;
         SceneResetState(scene);
@@ -620,7 +656,7 @@ TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file)
         SceneOpenFile(scene, header.Scene.View());
         ScriptRunFunction(scene, 0, 0, 0, false);
     } catch (const std::exception& e) {
-        return {e.what(), true};
+        return {e.what(), true, std::current_exception()};
     }
 
     // The rest is measured against the scene the start function built before any of it is applied,
@@ -630,17 +666,63 @@ TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file)
         TSaveChecker checker(file);
         SyncBody(checker, scene);
     } catch (const std::exception&) {
-        return {"it is damaged or does not fit its scene", true};
+        return {"it is damaged or does not fit its scene", true, nullptr};
     }
     try {
         file.Seek(body);
         TSaveApplier applier(file);
         SyncBody(applier, scene);
     } catch (const std::exception& e) {
-        return {e.what(), true};
+        return {e.what(), true, nullptr};
     }
     FinishRestore(scene, true);
-    return {{}, true};
+    return {{}, true, nullptr};
+}
+
+// Restoring is set for as long as one lives and goes back to what it was however the scope ends.
+class TRestoringScope {
+public:
+    explicit TRestoringScope(TzelScene& scene) : scene_(scene), before_(scene.Restoring) { scene.Restoring = true; }
+    ~TRestoringScope() { scene_.Restoring = before_; }
+    TRestoringScope(const TRestoringScope&) = delete;
+    TRestoringScope& operator=(const TRestoringScope&) = delete;
+
+private:
+    TzelScene& scene_;
+    bool before_;
+};
+
+// The load scene's run waits (a wait or a walk before command 34) and nothing has ended the load:
+// no restore ran and the load scene is still the scene.
+bool LoadWaits(const TzelScene& scene)
+{
+    return scene.LastRestore == TRestoreEnd::None && scene.SuspendedFunction >= 0 &&
+           scene.SceneSerial == scene.LoadUnderWay.SceneSerial;
+}
+
+// The end of a load through the load scene. Whatever stopped it short (the load scene restored
+// nothing, or could not be read, or the restore was refused) brings back the game the load
+// replaced, as a refusal before anything changed keeps it; a load started from the menu then
+// finds the menu as it was before, on the load page. True when the save was loaded.
+bool EndLoad(TzelScene& scene)
+{
+    const TLoadUnderWay load = std::move(scene.LoadUnderWay);
+    scene.LoadUnderWay = {};
+    if (scene.LastRestore == TRestoreEnd::None)
+        SceneReportError(scene, LoadFailure(load.Name, "the load scene did not restore it"));
+    if (scene.LastRestore == TRestoreEnd::None || scene.LastRestore == TRestoreEnd::Refused)
+        SaveRollBack(scene);
+    scene.LoadFallback = {};
+    CameraFollow(scene, -1);
+    SceneStartFadeIn(scene);
+    const bool loaded = scene.LastRestore == TRestoreEnd::Restored;
+    if (!loaded) {
+        // As after a refusal before anything changed: the name of the last load as it was.
+        scene.LoadFileName = load.LoadedBefore;
+        if (load.FromMenu)
+            MenuReopen(scene, kMenuLoadPage, load.ResumeAllowed);
+    }
+    return loaded;
 }
 
 } // namespace
@@ -660,30 +742,44 @@ void SaveKeepFallback(TzelScene& scene)
     }
     scene.LoadFallback.Loaded = scene.Loaded;
     scene.LoadFallback.SavePicture = scene.SavePicture;
+    scene.LoadFallback.PersonPackEntries = PackEntries(scene.PlayerMaterials);
+    scene.LoadFallback.LocationPackEntries = PackEntries(scene.ObjectMaterials);
 }
 
 void SaveRollBack(TzelScene& scene)
 {
-    const bool restoring = scene.Restoring;
-    scene.Restoring = true; // the kept game's start function restores nothing
-    // A video the failed scene's start function asked for does not play; the kept game's own start
-    // function may ask again, as at every restore of it.
-    scene.VideoRequest = false;
-    bool back = false;
-    if (!scene.LoadFallback.Save.empty()) {
-        Stream save{std::vector<uint8_t>(scene.LoadFallback.Save)};
-        const TRestoreResult result = RestoreFromStream(scene, save);
-        back = result.Why.empty();
-        if (back) {
-            scene.Loaded = scene.LoadFallback.Loaded;
-            scene.SavePicture = scene.LoadFallback.SavePicture;
-        } else {
-            SceneReportError(scene, "The game from before could not be brought back: " + result.Why);
+    std::exception_ptr lost;
+    {
+        const TRestoringScope restoring(scene); // the kept game's start function restores nothing
+        // A video the failed scene's start function asked for does not play; the kept game's own
+        // start function may ask again, as at every restore of it.
+        scene.VideoRequest = false;
+        bool back = false;
+        if (!scene.LoadFallback.Save.empty()) {
+            Stream save{std::vector<uint8_t>(scene.LoadFallback.Save)};
+            const TRestoreResult result = RestoreFromStream(scene, save, TStoredFiles::Exact);
+            back = result.Why.empty();
+            if (back) {
+                scene.Loaded = scene.LoadFallback.Loaded;
+                scene.SavePicture = scene.LoadFallback.SavePicture;
+            } else if (result.EntryError) {
+                lost = result.EntryError;
+            } else {
+                SceneReportError(scene, "The game from before could not be brought back: " + result.Why);
+            }
         }
+        if (!back && !lost)
+            FinishRestore(scene, false);
     }
-    if (!back)
-        FinishRestore(scene, false);
-    scene.Restoring = restoring;
+    if (lost) {
+        // A file the kept game needs (its scene, a pack, its bank, one its start function reads)
+        // cannot be read either: the game cannot go on, and ends as on any data file met in play
+        // that cannot be read.
+        scene.LoadFallback = {};
+        scene.LoadUnderWay = {};
+        scene.LastRestore = TRestoreEnd::Lost;
+        std::rethrow_exception(lost);
+    }
 }
 
 std::string SavePath(std::string_view name) { return "save\\" + std::string(name); }
@@ -747,13 +843,13 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
 {
     if (scene.Restoring)
         return false;
-    scene.Restoring = true;
+    const TRestoringScope restoring(scene);
     // A load keeps the game it replaces before it enters the load scene; any other restore keeps
     // the running game here.
     const bool ownFallback = scene.LoadFallback.Save.empty();
     if (ownFallback)
         SaveKeepFallback(scene);
-    const TRestoreResult result = RestoreFromStream(scene, file);
+    const TRestoreResult result = RestoreFromStream(scene, file, TStoredFiles::EmptyKeeps);
     if (result.Why.empty()) {
         scene.LastRestore = TRestoreEnd::Restored;
     } else {
@@ -764,7 +860,6 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
     }
     if (ownFallback)
         scene.LoadFallback = {};
-    scene.Restoring = false;
     return result.Why.empty();
 }
 
@@ -791,41 +886,43 @@ bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name)
         SceneReportError(scene, why);
         return false;
     }
-    const bool fromMenu = scene.MenuShown;
-    const std::string loadedBefore = scene.LoadFileName;
-    SaveKeepFallback(scene);
+    // A load started while another waits in the load scene replaces it and keeps what it kept.
+    if (!scene.LoadUnderWay.Active) {
+        scene.LoadUnderWay = {true, {}, scene.LoadFileName, scene.MenuShown, scene.Menu.ResumeAllowed, 0};
+        SaveKeepFallback(scene);
+    }
+    scene.LoadUnderWay.Name = std::string(name);
     if (scene.MenuShown)
         MenuClose(scene);
     scene.LoadFileName = std::string(name);
     scene.LastRestore = TRestoreEnd::None;
     SceneClear(scene);
     SceneResetState(scene);
+    scene.LoadUnderWay.SceneSerial = scene.SceneSerial;
     SoundStopSlots(scene.Sound);
-    // The load scene's start function restores the save (command 34). Whatever stops that short
-    // brings back the game the load replaced, as a refusal before anything changed keeps it.
+    // The load scene's start function restores the save (command 34), maybe after a wait.
     try {
         SceneOpenFile(scene, kLoadSceneName);
         ScriptRunFunction(scene, 0, 0, 0, false);
-        if (scene.LastRestore == TRestoreEnd::None)
-            SceneReportError(scene, LoadFailure(name, "the load scene did not restore it"));
     } catch (const std::exception& e) {
+        if (scene.LastRestore == TRestoreEnd::Lost)
+            throw;
         SceneReportError(scene, LoadFailure(name, e.what()));
         scene.LastRestore = TRestoreEnd::Refused;
     }
-    if (scene.LastRestore == TRestoreEnd::None || scene.LastRestore == TRestoreEnd::Refused)
-        SaveRollBack(scene);
-    scene.LoadFallback = {};
-    CameraFollow(scene, -1);
-    SceneStartFadeIn(scene);
-    const bool loaded = scene.LastRestore == TRestoreEnd::Restored;
-    if (!loaded) {
-        // As after a refusal before anything changed: the name of the last load as it was, and
-        // the player back on the load page the load came from.
-        scene.LoadFileName = loadedBefore;
-        if (fromMenu)
-            MenuReopen(scene, kMenuLoadPage);
+    if (LoadWaits(scene)) {
+        // The load goes on in the ticks to come (SaveTickLoad), the game before it still kept.
+        CameraFollow(scene, -1);
+        SceneStartFadeIn(scene);
+        return false;
     }
-    return loaded;
+    return EndLoad(scene);
+}
+
+void SaveTickLoad(TzelScene& scene)
+{
+    if (scene.LoadUnderWay.Active && !LoadWaits(scene))
+        EndLoad(scene);
 }
 
 void SaveReportUnusableSlots(TzelScene& scene)

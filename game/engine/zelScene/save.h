@@ -10,7 +10,8 @@
 //   it in its error box after the tick) and the game goes on: a failed write leaves the previous file
 //   as it was, and a refused load leaves the game the player was playing as it was, also when the
 //   save is found damaged after that game was cleared (the game is kept in memory, as a save, for
-//   as long as a load runs, and restored from there).
+//   as long as a load runs, and restored from there). Only when a data file that game needs cannot
+//   be read either does its error escape, as any data file met in play that cannot be read does.
 // - SaveLoadThroughLoadScene checks the file's header before anything changes: one that cannot be
 //   loaded is refused with ErrorMessage naming it and why, and the running game (an open menu
 //   included) stays as it was. F3 without any quick save does not ask.
@@ -63,9 +64,12 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
 // Keeps the running game in LoadFallback, as an in-memory save with the values a save does not
 // bring back, before something replaces it; keeps nothing without a scene or in the load scene.
 void SaveKeepFallback(TzelScene& scene);
-// Brings back the game SaveKeepFallback kept, after what replaced it failed. When none was kept or
-// it cannot be restored, the game goes on as far as it got, with control and the cursor given back,
-// the location music and picture layer 1 shown.
+// Brings back the game SaveKeepFallback kept, after what replaced it failed: its scene, its packs
+// and its bank exactly (none where it had none) and every saved block. When a file it needs (its
+// scene, a pack, its bank, one its start function reads) cannot be read either, that error is
+// raised again, LastRestore is Lost and the game cannot go on. When none was kept, or the kept game
+// does not fit its scene, the game goes on as far as it got, with control and the cursor given
+// back, the location music and picture layer 1 shown.
 void SaveRollBack(TzelScene& scene);
 
 // Why "save\" + name cannot be loaded through the load scene, as the error text naming the file;
@@ -78,8 +82,14 @@ std::string SaveLoadRefusal(const TzelScene& scene, std::string_view name);
 // function restores the save. When SaveLoadRefusal refuses the file, its text goes to ErrorMessage,
 // nothing else changes and the result is false. When the load fails later (the load scene cannot
 // be read or restores nothing, the restore is refused), the box says why, the game before the load
-// comes back, a menu it was started from opens again on the load page, and the result is false.
+// comes back, a menu it was started from opens again on the load page as it was, and the result is
+// false. True when the save was loaded. A load scene whose start function waits before it restores
+// leaves the load under way (LoadUnderWay, the result false): it ends in SaveTickLoad.
 bool SaveLoadThroughLoadScene(TzelScene& scene, std::string_view name);
+// Ends a load under way once the load scene's run has restored the save, or has ended without
+// restoring it (or another scene took the load scene's place), as SaveLoadThroughLoadScene ends
+// one at once. Run by the scene tick.
+void SaveTickLoad(TzelScene& scene);
 // Something that is not a folder stands where the save folder should be.
 bool SaveFolderUnusable();
 // Reports, for the load page, a save folder or slot files that cannot be read (a file where the
