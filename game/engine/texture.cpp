@@ -25,9 +25,6 @@ void PackReadPictureEntry(TzelPackEntry& entry, TPackPicture& picture, Stream& i
     PackReadEntry(tail, in);
     picture = std::move(decoded);
     entry = tail;
-    // The entry's bytes are decoded: a pack read from a mapped file lets them go, so the file is
-    // not held on top of the pictures while the rest decodes.
-    in.ReleaseConsumed();
 }
 
 // The count and the entries of the bitmap list or of the TGA list.
@@ -168,7 +165,7 @@ void PackLoadFromFile(TzelMatLib& pack, std::string_view fileName)
 {
     PackClear(pack);
     pack.FileName = fileName;
-    GameFileMapWith("graphics pack", fileName, [&](Stream& in) { PackLoadFromStream(pack, in); });
+    GameFileOpenWith("graphics pack", fileName, [&](Stream& in) { PackLoadFromStream(pack, in); });
 }
 
 void PackReplace(TzelMatLib& pack, TGLMaterialLibrary* library, std::string_view fileName)
