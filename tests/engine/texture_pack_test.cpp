@@ -181,10 +181,15 @@ TEST(PackLoad, WrongSignatureOrVersionLeavesThePackEmpty)
     std::vector<uint8_t> otherText = good;
     otherText[9] = '1';
     for (const auto& bytes : {shortLength, version3, otherText}) {
-        const TzelMatLib pack = Load(bytes);
+        TzelMatLib pack;
+        Stream in(bytes);
+        EXPECT_FALSE(PackLoadFromStream(pack, in));
         EXPECT_EQ(pack.BitmapCount() + pack.TgaCount(), 0);
         EXPECT_TRUE(pack.BitmapEntries.empty());
     }
+    TzelMatLib pack;
+    Stream in(good);
+    EXPECT_TRUE(PackLoadFromStream(pack, in));
 }
 
 TEST(PackLoad, RefusedPictureStopsTheLoadAndKeepsEarlierEntries)
@@ -344,6 +349,30 @@ TEST_F(PackFileTest, FileCutShortWhileItIsReadIsDamaged)
         EXPECT_LT(pack.BitmapCount() + pack.TgaCount(), 7);
         EXPECT_EQ(pack.BitmapPictures.size(), size_t(pack.BitmapCount()));
     }
+}
+
+// A file that is no pack of this game (a wrong signature or version, random bytes) leaves the pack
+// empty and the game going, and says so in one line naming the file; a good pack says nothing.
+TEST_F(PackFileTest, WrongSignatureIsToldOnStandardErrorAndLeavesThePackEmpty)
+{
+    std::vector<uint8_t> noise(5000);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 2654435761u >> 13);
+    Write(folder_ / "GFX" / "court.vkp", noise);
+    Write(folder_ / "GFX" / "objects.vkp", VkpWrite(SamplePack()));
+    TzelMatLib pack;
+    PackLoadFromFile(pack, "GFX\\objects.vkp");
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(PackLoadFromFile(pack, "GFX\\court.vkp"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "graphics pack \"GFX/court.vkp\" has a wrong signature or version: it is left empty\n");
+    EXPECT_EQ(pack.BitmapCount() + pack.TgaCount(), 0);
+    EXPECT_EQ(pack.FileName, "GFX\\court.vkp");
+
+    testing::internal::CaptureStderr();
+    PackLoadFromFile(pack, "GFX\\objects.vkp");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(pack.BitmapCount(), 3);
 }
 
 TEST_F(PackFileTest, MissingFileRaisesAndLeavesThePackEmptyWithTheNewName)
