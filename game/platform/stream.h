@@ -97,7 +97,7 @@ public:
     const std::vector<uint8_t>& Bytes() const;
     std::vector<uint8_t> TakeBytes();
     // The next count bytes in place, without moving on: what a decoder reads a run of pixels from.
-    // Raises as Require; valid until the next call on the stream.
+    // Raises as Require; valid until the stream reads on.
     const uint8_t* Peek(size_t count);
 
     uint8_t ReadByte();
@@ -131,7 +131,8 @@ public:
 
     // Throws ReadError unless 0 <= count and count * bytesEach bytes remain.
     void RequireCount(int64_t count, size_t bytesEach);
-    // Throws ReadError unless count bytes remain.
+    // Throws ReadError unless count bytes remain; a stream reading a file reads them in (ReadError
+    // too when the file has got shorter).
     void Require(size_t count)
     {
         if (count > Remaining())
