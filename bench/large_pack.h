@@ -34,23 +34,25 @@ inline void AddLargePackEntries(TVkpFile& file, int megabytes)
 }
 
 // The floor: the file into a buffer of its size in one read, then each picture decoded once; the
-// pictures decoded before are let go first.
-inline void PackFloorLoad(const char* filePath, std::vector<TImage>& pictures)
+// pictures decoded before are let go first. The buffer is the caller's: one kept from an earlier
+// run is read into again, as the game's own read reuses its buffer, so that the floor pays no page
+// faults the game does not.
+inline void PackFloorLoad(const char* filePath, std::vector<uint8_t>& buffer, std::vector<TImage>& pictures)
 {
     pictures.clear();
     const int fd = ::open(filePath, O_RDONLY);
     struct stat st {};
     ::fstat(fd, &st);
-    std::vector<uint8_t> bytes(size_t(st.st_size));
+    buffer.resize(size_t(st.st_size));
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (done < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
         if (n <= 0)
             break;
         done += size_t(n);
     }
     ::close(fd);
-    Stream in(std::move(bytes));
+    Stream in(std::move(buffer));
     in.Skip(10 + 4 + 21);
     for (const bool tga : {false, true}) {
         if (in.Remaining() == 0)
@@ -63,4 +65,5 @@ inline void PackFloorLoad(const char* filePath, std::vector<TImage>& pictures)
             in.Skip(kPackEntryTailSize);
         }
     }
+    buffer = in.TakeBytes();
 }

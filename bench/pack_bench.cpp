@@ -2,11 +2,15 @@
 // 100 MB made of pictures of a real game's sizes (1200 x 600 backdrops and 256 x 256 sprites, TGA
 // stored and run-length), against the floor: the same file read once into a buffer of its size and
 // every picture decoded once with the game's own decoders. Both sides replace what they loaded
-// before, so each runs on the memory the previous run left.
+// before, so each runs on the memory the previous run left, and both read into a buffer kept from
+// their previous run (the game's of the largest piece it reads at once, the floor's of the whole
+// file), so that neither pays page faults for its read that the other does not; the new pages of
+// each side are counted to show it.
 //
 // BM_PackReplace: time and new pages per replace with the allocator as it comes.
-// BM_PackReplaceWarmHeap: the same with the heap kept (nothing handed back to the system), so the
-// figure is the work alone; run with repetitions, the median is the one to read.
+// BM_PackReplaceWarmHeap: the same with the heap kept (nothing handed back to the system), so that
+// neither side pays page faults and the figure is the work alone: replace / floor is ours/base. Run
+// with repetitions, the median is the one to read.
 // BM_PackReplaceMemory: resident memory once a pack is loaded (steady) and its peak during a
 // replace over it, both above what the process held before the pack, and the peak above the steady
 // state, against the floor's, in MB; and the steady memory against the decoded pixels and the file.
@@ -57,7 +61,10 @@ struct PackFolder {
     }
 };
 
-void FloorLoad(std::vector<TImage>& pictures) { PackFloorLoad(kPackFilePath, pictures); }
+void FloorLoad(std::vector<uint8_t>& buffer, std::vector<TImage>& pictures)
+{
+    PackFloorLoad(kPackFilePath, buffer, pictures);
+}
 
 // Pages the process has taken from the system so far (minor and major faults).
 long PagesTaken()
@@ -94,9 +101,10 @@ void RunReplace(benchmark::State& state)
     const PackFolder folder(int(state.range(0)));
     TzelMatLib pack;
     TGLMaterialLibrary library;
+    std::vector<uint8_t> floorBuffer;
     std::vector<TImage> floor;
     PackReplace(pack, &library, kPackGamePath);
-    FloorLoad(floor);
+    FloorLoad(floorBuffer, floor);
     BaselineTimer timer;
     long oursPages = 0;
     long floorPages = 0;
@@ -105,7 +113,7 @@ void RunReplace(benchmark::State& state)
         timer.Time(false, [&] { PackReplace(pack, &library, kPackGamePath); });
         oursPages += PagesTaken() - before;
         before = PagesTaken();
-        timer.Time(true, [&] { FloorLoad(floor); });
+        timer.Time(true, [&] { FloorLoad(floorBuffer, floor); });
         floorPages += PagesTaken() - before;
     }
     const double n = state.iterations() > 0 ? double(state.iterations()) : 1.0;
@@ -156,11 +164,16 @@ void BM_PackReplaceMemory(benchmark::State& state)
         }
         {
             const double start = HeldMegabytes();
+            // The floor's buffer lives through each load only, as the game's does.
             std::vector<TImage> floor;
-            FloorLoad(floor);
+            const auto floorLoad = [&] {
+                std::vector<uint8_t> buffer;
+                FloorLoad(buffer, floor);
+            };
+            floorLoad();
             const double loaded = HeldMegabytes();
             ResetPeak();
-            FloorLoad(floor);
+            floorLoad();
             const double peak = StatusMegabytes("VmHWM");
             const double steady = HeldMegabytes();
             state.counters["base_steady_MB"] = steady - start;

@@ -99,6 +99,7 @@ void BM_SceneSwitchLargePack(benchmark::State& state)
     form->GLSV.OpenGLAvailable = true;
     MainFormCreate(*form);
     TzelGame& game = form->Game;
+    std::vector<uint8_t> floorBuffer;
     std::vector<TImage> floor;
     BaselineTimer timer;
     for (auto _ : state) {
@@ -108,7 +109,7 @@ void BM_SceneSwitchLargePack(benchmark::State& state)
             RendererRender(renderer, *game.SceneGraph);
             RendererFinish(renderer);
         });
-        timer.Time(true, [&] { PackFloorLoad("GFX/court.vkp", floor); });
+        timer.Time(true, [&] { PackFloorLoad("GFX/court.vkp", floorBuffer, floor); });
     }
     form.reset();
     RendererShutdown(renderer);

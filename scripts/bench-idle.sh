@@ -9,7 +9,7 @@
 #
 # Environment: ZEL_IDLE_SETTLE (seconds, default 2), ZEL_IDLE_SECONDS (default 8), ZEL_BUILD
 # (build folder, default build), ZEL_JOBS (build parallelism, default 4), ZEL_IDLE_DISPLAY (the X
-# display number to use, default one chosen from the process id).
+# display number to use, default a free one the X server picks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 settle=${ZEL_IDLE_SETTLE:-2}
@@ -31,15 +31,23 @@ cleanup()
 trap cleanup EXIT
 "$build/bin/make_sample_data" "$work/sample" >/dev/null
 
-# A display number nobody uses; the screen is the game's 800 x 600.
-display=:${ZEL_IDLE_DISPLAY:-$((90 + $$ % 800))}
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+# The X server picks a display number nobody uses and writes it once it takes connections; the
+# screen is the game's 800 x 600.
+if [ -n "${ZEL_IDLE_DISPLAY:-}" ]; then
+    Xvfb ":$ZEL_IDLE_DISPLAY" -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+else
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+fi
 xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+display=
+for _ in $(seq 200); do
+    display=$(cat "$work/display" 2>/dev/null || true)
+    [ -n "$display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.05
 done
-export DISPLAY=$display ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEL_HEADLESS_MESSAGES=1
+[ -n "$display" ] || { echo "the X server did not start" >&2; exit 1; }
+export DISPLAY=:$display ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEL_HEADLESS_MESSAGES=1
 
 ticks=$(getconf CLK_TCK)
 # utime + stime of the whole process (every thread, the rasteriser's included), in clock ticks.
@@ -84,11 +92,12 @@ measure()
         'BEGIN { printf "%.1f %d %.3f %d %d %d\n", 100 * c / hz / (t1 - t0), p, m - s, r, n, l }'
 }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 read -r floor_cpu floor_kb floor_map floor_rss floor_threads floor_libs < <(measure floor "idle floor" "$work" "$floor")
 read -r game_cpu game_kb game_map game_rss game_threads game_libs < <(measure game "KRGAME" "$work/sample" "$game")
 
 mb() { echo "$1 / 1024" | bc -l; }
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-6s %8s %9s %12s %14s %8s %10s\n' "" "cpu %" "RSS MB" "peak RSS MB" "window up (s)" threads libraries
 printf '%-6s %8.1f %9.1f %12.1f %14.3f %8d %10d\n' floor "$floor_cpu" "$(mb "$floor_rss")" "$(mb "$floor_kb")" \
     "$floor_map" "$floor_threads" "$floor_libs"

@@ -3,6 +3,7 @@
 #include "../platform/files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -25,9 +26,6 @@ void PackReadPictureEntry(TzelPackEntry& entry, TPackPicture& picture, Stream& i
     PackReadEntry(tail, in);
     picture = std::move(decoded);
     entry = tail;
-    // The entry's bytes are decoded: a pack read from a mapped file lets them go, so the file is
-    // not held on top of the pictures while the rest decodes.
-    in.ReleaseConsumed();
 }
 
 // The count and the entries of the bitmap list or of the TGA list.
@@ -142,33 +140,39 @@ void PackReadEntry(TzelPackEntry& entry, Stream& in)
     entry.Blending = in.ReadUInt16();
 }
 
-void PackLoadFromStream(TzelMatLib& pack, Stream& in)
+bool PackLoadFromStream(TzelMatLib& pack, Stream& in)
 {
     uint8_t signature[sizeof kPackSignature];
     in.ReadBytes(signature, sizeof signature);
     const uint32_t version = in.ReadUInt32();
     if (std::memcmp(signature, kPackSignature, sizeof signature) != 0 || version != kPackVersion)
-        return;
+        return false;
     in.ReadString(pack.PackName);
 
     PackReadEntryList(pack, in, false);
     if (in.Remaining() == 0)
-        return;
+        return true;
     PackReadEntryList(pack, in, true);
 
     if (in.Remaining() == 0)
-        return;
+        return true;
     PackReadFilters(pack.BitmapEntries, in);
     if (in.Remaining() == 0)
-        return;
+        return true;
     PackReadFilters(pack.TgaEntries, in);
+    return true;
 }
 
 void PackLoadFromFile(TzelMatLib& pack, std::string_view fileName)
 {
     PackClear(pack);
     pack.FileName = fileName;
-    GameFileMapWith("graphics pack", fileName, [&](Stream& in) { PackLoadFromStream(pack, in); });
+    const bool loaded =
+        GameFileOpenWith("graphics pack", fileName, [&](Stream& in) { return PackLoadFromStream(pack, in); });
+    // The game goes on without the pictures, as it always has; the line says why they are missing.
+    if (!loaded)
+        std::fprintf(stderr, "graphics pack \"%s\" has a wrong signature or version: it is left empty\n",
+                     GamePathShown(fileName).c_str());
 }
 
 void PackReplace(TzelMatLib& pack, TGLMaterialLibrary* library, std::string_view fileName)

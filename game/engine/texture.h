@@ -54,11 +54,13 @@ void PackAddBitmapEntry(TzelMatLib& pack);
 void PackAddTgaEntry(TzelMatLib& pack);
 void PackReadEntry(TzelPackEntry& entry, Stream& in);
 // Reads a pack from the stream's position into an empty pack. A wrong signature or version leaves it
-// empty without complaint; a picture the decoders refuse or a file that ends early raises ReadError,
+// empty and gives false; a picture the decoders refuse or a file that ends early raises ReadError,
 // and the entries read before it stay.
-void PackLoadFromStream(TzelMatLib& pack, Stream& in);
+bool PackLoadFromStream(TzelMatLib& pack, Stream& in);
 // Empties the pack, remembers the name (cut to 50 characters) and loads the file. FileOpenError when
-// the file cannot be opened, ReadError as PackLoadFromStream.
+// the file cannot be opened, ReadError as PackLoadFromStream. A file that is no pack of this game
+// (a wrong signature or version) leaves the pack empty and the game going, with one line naming the
+// file on standard error.
 void PackLoadFromFile(TzelMatLib& pack, std::string_view fileName);
 // Replaces a pack with the file's and rebuilds the library from it (a null library only reloads the
 // pack): script command 49 and a restored save exchange the location and person packs so.

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -313,19 +312,16 @@ Stream GameFileReadStart(std::string_view gamePath, size_t maxBytes)
     return ReadOpenFile(file, gamePath, maxBytes);
 }
 
-Stream GameFileMap(std::string_view gamePath)
+Stream GameFileOpen(std::string_view gamePath)
 {
-    const FileDescriptor file{OpenGameFile(gamePath)};
+    const int fd = OpenGameFile(gamePath);
     struct stat opened {};
-    if (::fstat(file.Fd, &opened) != 0 || opened.st_size <= 0)
-        return ReadOpenFile(file, gamePath, SIZE_MAX);
-    const size_t size = size_t(opened.st_size);
-    void* const data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.Fd, 0);
-    if (data == MAP_FAILED)
-        return ReadOpenFile(file, gamePath, SIZE_MAX);
-    // The reader goes through the file once from the front.
-    ::madvise(data, size, MADV_SEQUENTIAL);
-    return Stream(std::make_shared<const FileMapping>(static_cast<const uint8_t*>(data), size));
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowFileError("Cannot read file", gamePath, error);
+    }
+    return Stream(std::make_shared<const OpenFile>(fd, size_t(opened.st_size)));
 }
 
 void GameFileWrite(std::string_view gamePath, const std::vector<uint8_t>& bytes)

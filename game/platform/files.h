@@ -44,11 +44,11 @@ Stream GameFileRead(std::string_view gamePath);
 // GameFileRead does.
 Stream GameFileReadStart(std::string_view gamePath, size_t maxBytes);
 
-// The whole file mapped read-only into a stream (Stream::ReleaseConsumed lets what was read go):
-// only for game data files, which nothing writes while the game runs. A mapped file cut short
-// while it is read ends the program, so files the game writes itself (saves, settings) are read
-// with GameFileRead. Raises as GameFileRead does; where the file cannot be mapped, it is read.
-Stream GameFileMap(std::string_view gamePath);
+// The file opened into a stream that reads it piece by piece as it is read, into one buffer of the
+// largest piece asked for at once: for a file of tens of megabytes (a graphics pack) that is read
+// through once. Its size is the file's when it was opened; a file that is shorter when its bytes
+// are read raises ReadError there. Raises as GameFileRead does.
+Stream GameFileOpen(std::string_view gamePath);
 
 // A ReadError from a damaged data file raised again naming the file, as its kind calls it:
 // scene "SCENE\init.zel" is damaged: stream read error: count larger than the data
@@ -74,11 +74,11 @@ decltype(auto) GameFileReadWith(std::string_view kind, std::string_view gamePath
     return GameStreamReadWith(kind, gamePath, in, std::forward<Read>(read));
 }
 
-// Maps the whole file (GameFileMap) and gives its stream to read, as GameStreamReadWith.
+// Opens the file (GameFileOpen) and gives its stream to read, as GameStreamReadWith.
 template <class Read>
-decltype(auto) GameFileMapWith(std::string_view kind, std::string_view gamePath, Read&& read)
+decltype(auto) GameFileOpenWith(std::string_view kind, std::string_view gamePath, Read&& read)
 {
-    Stream in = GameFileMap(gamePath);
+    Stream in = GameFileOpen(gamePath);
     return GameStreamReadWith(kind, gamePath, in, std::forward<Read>(read));
 }
 

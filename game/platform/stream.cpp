@@ -1,45 +1,75 @@
 #include "stream.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
-FileMapping::~FileMapping()
-{
-    if (size_ != 0)
-        ::munmap(const_cast<uint8_t*>(data_), size_);
-}
+namespace {
+// The least a stream reads from its file at once: a reader that goes on a few bytes at a time
+// (the packets of a run-length picture) costs a read of the file only every so often.
+constexpr size_t kFileReadPiece = size_t(1) << 20;
+} // namespace
 
-size_t FileMapping::Release(size_t from, size_t to) const
+OpenFile::~OpenFile() { ::close(fd_); }
+
+void OpenFile::ReadAt(size_t offset, uint8_t* dst, size_t count) const
 {
-    static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    to = to / page * page;
-    if (from < to)
-        ::madvise(const_cast<uint8_t*>(data_) + from, to - from, MADV_DONTNEED);
-    return std::max(from, to);
+    while (count != 0) {
+        const ssize_t n = ::pread(fd_, dst, count, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ReadError(std::string("file read error: ") + std::strerror(errno));
+        if (n == 0)
+            throw ReadError("file read error: the file got shorter while it was read");
+        offset += size_t(n);
+        dst += n;
+        count -= size_t(n);
+    }
 }
 
 const std::vector<uint8_t>& Stream::Bytes() const
 {
-    if (mapping_)
-        throw std::logic_error("a mapped file's stream has no byte vector");
+    if (file_)
+        throw std::logic_error("a stream reading a file has no byte vector");
     return data_;
 }
 
 std::vector<uint8_t> Stream::TakeBytes()
 {
-    if (mapping_)
-        throw std::logic_error("a mapped file's stream has no byte vector");
+    if (file_)
+        throw std::logic_error("a stream reading a file has no byte vector");
     return std::move(data_);
 }
 
-void Stream::ReleaseConsumed()
+void Stream::Fill(size_t count)
 {
-    if (mapping_)
-        released_ = mapping_->Release(released_, pos_);
+    // What the buffer holds from the position on stays, moved to its front; the rest is read after
+    // it, at least a piece's worth, into the buffer of the largest run read so far.
+    const size_t end = base_ + filled_;
+    const size_t kept = pos_ >= base_ && pos_ < end ? end - pos_ : 0;
+    const size_t wanted = std::min(std::max(count, kFileReadPiece), Remaining());
+    if (data_.size() < wanted) {
+        std::vector<uint8_t> larger(wanted);
+        if (kept != 0)
+            std::memcpy(larger.data(), Here(), kept);
+        data_.swap(larger);
+    } else if (kept != 0) {
+        std::memmove(data_.data(), Here(), kept);
+    }
+    base_ = pos_;
+    filled_ = kept;
+    file_->ReadAt(pos_ + kept, data_.data() + kept, wanted - kept);
+    filled_ = wanted;
+}
+
+const uint8_t* Stream::Peek(size_t count)
+{
+    Require(count);
+    return Here();
 }
 
 void Stream::Seek(size_t position)
@@ -47,15 +77,9 @@ void Stream::Seek(size_t position)
     if (position > Size())
         throw ReadError("seek past the end of the stream");
     pos_ = position;
-    if (pos_ < released_)
-        released_ = 0; // what is read again comes back resident, to be let go again
 }
 
-void Stream::Require(size_t count)
-{
-    if (count > Remaining())
-        throw ReadError("stream read error: unexpected end of data");
-}
+void Stream::ThrowPastEnd() { throw ReadError("stream read error: unexpected end of data"); }
 
 void Stream::RequireCount(int64_t count, size_t bytesEach)
 {
@@ -69,28 +93,32 @@ void Stream::ReadBytes(void* dst, size_t count)
 {
     Require(count);
     if (count != 0)
-        std::memcpy(dst, Data() + pos_, count);
+        std::memcpy(dst, Here(), count);
     pos_ += count;
 }
 
 std::vector<uint8_t> Stream::ReadByteVector(size_t count)
 {
     Require(count);
-    std::vector<uint8_t> out(Data() + pos_, Data() + pos_ + count);
+    std::vector<uint8_t> out(Here(), Here() + count);
     pos_ += count;
     return out;
 }
 
 void Stream::Skip(size_t count)
 {
-    Require(count);
+    // Only checked: bytes skipped are not read from a file.
+    if (count > Remaining())
+        ThrowPastEnd();
     pos_ += count;
 }
 
 uint8_t Stream::ReadByte()
 {
     Require(1);
-    return Data()[pos_++];
+    const uint8_t v = *Here();
+    ++pos_;
+    return v;
 }
 
 int8_t Stream::ReadInt8() { return int8_t(ReadByte()); }
@@ -98,7 +126,7 @@ int8_t Stream::ReadInt8() { return int8_t(ReadByte()); }
 uint16_t Stream::ReadUInt16()
 {
     Require(2);
-    const uint8_t* p = Data() + pos_;
+    const uint8_t* p = Here();
     const uint16_t v = uint16_t(p[0] | (p[1] << 8));
     pos_ += 2;
     return v;
@@ -109,7 +137,7 @@ int16_t Stream::ReadInt16() { return int16_t(ReadUInt16()); }
 uint32_t Stream::ReadUInt32()
 {
     Require(4);
-    const uint8_t* p = Data() + pos_;
+    const uint8_t* p = Here();
     const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     pos_ += 4;
     return v;
@@ -120,7 +148,7 @@ int32_t Stream::ReadInt32() { return int32_t(ReadUInt32()); }
 void Stream::ReadInt32s(std::span<int32_t> values)
 {
     RequireCount(int64_t(values.size()), 4);
-    const uint8_t* p = Data() + pos_;
+    const uint8_t* p = Peek(values.size() * 4);
     for (int32_t& v : values) {
         v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
         p += 4;
@@ -142,8 +170,8 @@ bool Stream::ReadBool() { return ReadByte() != 0; }
 
 void Stream::WriteBytes(const void* src, size_t count)
 {
-    if (mapping_)
-        throw std::logic_error("a mapped file's stream cannot be written");
+    if (file_)
+        throw std::logic_error("a stream reading a file cannot be written");
     if (pos_ + count > data_.size())
         data_.resize(pos_ + count);
     if (count != 0)

@@ -1,7 +1,8 @@
 // The one byte stream of the program: every data file, save game and fixture is read and written
 // through it, little-endian, field by field. A read past the end raises ReadError; a count taken
 // from a file is checked against the bytes that remain before anything is allocated for it.
-// A stream holds its bytes in a vector of its own, or reads a file mapped read-only into memory.
+// A stream holds its bytes in a vector of its own, or reads an open file piece by piece into a
+// buffer it reuses, holding only what its reader asks for at once.
 #pragma once
 
 #include <array>
@@ -61,23 +62,22 @@ struct ShortString {
     bool operator==(std::string_view text) const { return View() == text; }
 };
 
-// A whole file mapped read-only into memory (the address and size the system mapped it at);
-// unmapped when the last stream reading it goes.
-class FileMapping {
+// A regular file open for reading, of the size it had when it was opened; closed when the last
+// stream reading it goes.
+class OpenFile {
 public:
-    FileMapping(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    FileMapping(const FileMapping&) = delete;
-    FileMapping& operator=(const FileMapping&) = delete;
-    ~FileMapping();
+    OpenFile(int fd, size_t size) : fd_(fd), size_(size) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile();
 
-    const uint8_t* Data() const { return data_; }
     size_t Size() const { return size_; }
-    // Drops the pages from offset from (a page boundary) up to the last page boundary at or before
-    // to from the resident memory and gives that boundary; read again, they come back from the file.
-    size_t Release(size_t from, size_t to) const;
+    // Reads count bytes at offset into dst. ReadError when the file ends before them (it got shorter
+    // since it was opened) or the system cannot read it.
+    void ReadAt(size_t offset, uint8_t* dst, size_t count) const;
 
 private:
-    const uint8_t* const data_;
+    const int fd_;
     const size_t size_;
 };
 
@@ -85,23 +85,20 @@ class Stream {
 public:
     Stream() = default;
     explicit Stream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
-    // Reads the mapped file; such a stream cannot be written, nor give its bytes as a vector.
-    explicit Stream(std::shared_ptr<const FileMapping> mapping) : mapping_(std::move(mapping)) {}
+    // Reads the open file from its start; such a stream cannot be written, nor give its bytes as a
+    // vector. A file that turns out shorter than its size raises ReadError where the bytes are missing.
+    explicit Stream(std::shared_ptr<const OpenFile> file) : file_(std::move(file)) {}
 
-    bool Mapped() const { return mapping_ != nullptr; }
-    // The first byte of the stream: what a decoder reads in place, under a check of the count.
-    const uint8_t* Data() const { return mapping_ ? mapping_->Data() : data_.data(); }
-    size_t Size() const { return mapping_ ? mapping_->Size() : data_.size(); }
+    size_t Size() const { return file_ ? file_->Size() : data_.size(); }
     size_t Position() const { return pos_; }
     size_t Remaining() const { return Size() - pos_; }
     void Seek(size_t position);
-    // The bytes of a stream that holds them itself (not of a mapped file).
+    // The bytes of a stream that holds them itself (not of an open file).
     const std::vector<uint8_t>& Bytes() const;
     std::vector<uint8_t> TakeBytes();
-    // Lets the memory of a mapped file before the position go: a reader of a large file calls it
-    // as it goes, so that the file is not resident on top of what is read from it. Reading those
-    // bytes again still gives them. Nothing on a stream of its own bytes.
-    void ReleaseConsumed();
+    // The next count bytes in place, without moving on: what a decoder reads a run of pixels from.
+    // Raises as Require; valid until the stream reads on.
+    const uint8_t* Peek(size_t count);
 
     uint8_t ReadByte();
     int8_t ReadInt8();
@@ -134,8 +131,15 @@ public:
 
     // Throws ReadError unless 0 <= count and count * bytesEach bytes remain.
     void RequireCount(int64_t count, size_t bytesEach);
-    // Throws ReadError unless count bytes remain.
-    void Require(size_t count);
+    // Throws ReadError unless count bytes remain; a stream reading a file reads them in (ReadError
+    // too when the file has got shorter).
+    void Require(size_t count)
+    {
+        if (count > Remaining())
+            ThrowPastEnd();
+        if (file_ && (pos_ < base_ || pos_ + count > base_ + filled_))
+            Fill(count);
+    }
 
     void WriteByte(uint8_t v);
     void WriteInt8(int8_t v) { WriteByte(uint8_t(v)); }
@@ -164,8 +168,16 @@ public:
     }
 
 private:
+    [[noreturn]] static void ThrowPastEnd();
+    // Reads the file so that the count bytes from the position are in the buffer.
+    void Fill(size_t count);
+    // The byte at the position, once Require has made it available.
+    const uint8_t* Here() const { return data_.data() + (pos_ - base_); }
+
+    // The stream's own bytes, or the buffer that holds the bytes [base_, base_ + filled_) of the file.
     std::vector<uint8_t> data_;
-    std::shared_ptr<const FileMapping> mapping_;
+    std::shared_ptr<const OpenFile> file_;
+    size_t base_ = 0;
+    size_t filled_ = 0;
     size_t pos_ = 0;
-    size_t released_ = 0; // a page boundary: the mapped pages before it were let go
 };

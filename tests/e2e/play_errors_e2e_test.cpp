@@ -98,3 +98,30 @@ TEST(GameE2E, SignalWhileABoxOfPlayIsShownEndsTheGame)
     EXPECT_EQ(game.WaitForExit(), 0);
     EXPECT_FALSE(game.WindowShown("Error")) << game.WindowTitles();
 }
+
+// A location pack that is no pack of this game (random bytes) is read empty and the game goes on into
+// the courtyard, with one line on standard error that names the file and no box.
+TEST(GameE2E, PackWithAWrongSignatureMetInPlayIsToldAndTheGameGoesOn)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
+    Spoil(game.Folder() / "GFX/court.vkp", Damage::RandomBytes);
+    const std::string line = "graphics pack \"GFX/court.vkp\" has a wrong signature or version: it is left empty\n";
+    // The doorway is clicked until the courtyard has read its pack; a click the scene was not ready
+    // for is made again.
+    const auto told = [&] { return game.Log().find(line) != std::string::npos; };
+    for (int attempt = 0; attempt < 10 && !told(); ++attempt) {
+        game.Click(20, 450);
+        for (int k = 0; k < 30 && !told(); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(E2EWaitForControl(game), "court.zel");
+    EXPECT_TRUE(game.Running());
+    const std::string log = game.Log();
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "one line for one read of the pack:\n" << log;
+    EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
+    EXPECT_EQ(game.Close(), 0);
+}

@@ -1,6 +1,7 @@
 #include "work_folder.h"
 
 #include "game/engine/texture.h"
+#include "game/platform/files.h"
 #include "tools/formats/vkp.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,19 @@
 #include <set>
 
 namespace {
+
+// A picture of noise and flat areas, so that run-length packets of both kinds are read.
+TImage Painted(int32_t w, int32_t h, uint32_t seed)
+{
+    TImage image{w, h, {}};
+    for (int32_t i = 0; i < w * h; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const bool flat = (i / 97) % 3 == 0;
+        image.Rgba.insert(image.Rgba.end(), {uint8_t(flat ? 9 : seed >> 24), uint8_t(flat ? 8 : seed >> 16),
+                                             uint8_t(i / w), 255});
+    }
+    return image;
+}
 
 TImage Solid(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b)
 {
@@ -22,6 +36,21 @@ TImage Solid(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b)
 TVkpEntry Entry(std::string_view name, std::vector<uint8_t> picture)
 {
     return {std::move(picture), VkpDefaultSettings(name)};
+}
+
+// Pictures larger than the pieces a pack file is read in, of every kind, with small ones between.
+TVkpFile LargePack()
+{
+    TVkpFile file;
+    file.PackName = "large";
+    file.Bitmaps.push_back(Entry("bmp24", VkpEncodeBmp(Painted(701, 500, 1), 24)));
+    file.Bitmaps.push_back(Entry("small", VkpEncodeBmp(Painted(3, 5, 2), 32)));
+    file.Bitmaps.push_back(Entry("bmp32", VkpEncodeBmp(Painted(600, 480, 3), 32, true)));
+    file.Tgas.push_back(Entry("stored", VkpEncodeTga(Painted(640, 480, 4), 32, false)));
+    file.Tgas.push_back(Entry("runs", VkpEncodeTga(Painted(700, 600, 5), 32, true)));
+    file.Tgas.push_back(Entry("runs24", VkpEncodeTga(Painted(650, 610, 6), 24, true, true)));
+    file.Tgas.push_back(Entry("tiny", VkpEncodeTga(Painted(2, 2, 7), 24, false)));
+    return file;
 }
 
 // Three bitmap entries and two TGA entries with every tail field and filter flag set somewhere.
@@ -152,10 +181,15 @@ TEST(PackLoad, WrongSignatureOrVersionLeavesThePackEmpty)
     std::vector<uint8_t> otherText = good;
     otherText[9] = '1';
     for (const auto& bytes : {shortLength, version3, otherText}) {
-        const TzelMatLib pack = Load(bytes);
+        TzelMatLib pack;
+        Stream in(bytes);
+        EXPECT_FALSE(PackLoadFromStream(pack, in));
         EXPECT_EQ(pack.BitmapCount() + pack.TgaCount(), 0);
         EXPECT_TRUE(pack.BitmapEntries.empty());
     }
+    TzelMatLib pack;
+    Stream in(good);
+    EXPECT_TRUE(PackLoadFromStream(pack, in));
 }
 
 TEST(PackLoad, RefusedPictureStopsTheLoadAndKeepsEarlierEntries)
@@ -264,6 +298,81 @@ TEST_F(PackFileTest, ReplaceHoldsEachPictureOnceAndLetsTheOldOnesGo)
             buffers.insert(p->Rgba.data());
     EXPECT_EQ(buffers.size(), 5u);
     EXPECT_EQ(library.Materials[4].Image->Rgba, Solid(4, 4, 200, 100, 0).Rgba);
+}
+
+// A pack file is read piece by piece as it is decoded; its pictures, larger than a piece, and its
+// entries come out as from the whole file in memory.
+TEST_F(PackFileTest, FileReadInPiecesGivesTheWholeFilesPack)
+{
+    const std::vector<uint8_t> bytes = VkpWrite(LargePack());
+    ASSERT_GT(bytes.size(), size_t(4) << 20);
+    Write(folder_ / "GFX" / "large.vkp", bytes);
+    TzelMatLib fromFile;
+    PackLoadFromFile(fromFile, "GFX\\large.vkp");
+    const TzelMatLib whole = Load(bytes);
+    ASSERT_EQ(fromFile.BitmapCount(), 3);
+    ASSERT_EQ(fromFile.TgaCount(), 4);
+    for (int32_t k = 0; k < 7; ++k) {
+        const bool bitmap = k < 3;
+        const size_t i = size_t(bitmap ? k : k - 3);
+        const TImage& got = *(bitmap ? fromFile.BitmapPictures : fromFile.TgaPictures)[i];
+        const TImage& want = *(bitmap ? whole.BitmapPictures : whole.TgaPictures)[i];
+        EXPECT_EQ(got.Width, want.Width) << k;
+        EXPECT_TRUE(got.Rgba == want.Rgba) << k;
+        EXPECT_EQ(PackEntryAt(fromFile, k)->Name, PackEntryAt(whole, k)->Name.View());
+    }
+    EXPECT_TRUE(fromFile.TgaPictures[1]->Rgba == Painted(700, 600, 5).Rgba);
+}
+
+// A pack file cut short while it is read (the player's copy being replaced, a disk giving out) ends
+// in the damaged-file error naming it, whatever moment the cut comes at; the entries decoded before
+// it stay, as for a file that was short from the start.
+TEST_F(PackFileTest, FileCutShortWhileItIsReadIsDamaged)
+{
+    const std::vector<uint8_t> bytes = VkpWrite(LargePack());
+    for (const size_t cut : {size_t(0), size_t(40), bytes.size() / 3, bytes.size() - 1}) {
+        SCOPED_TRACE(cut);
+        Write(folder_ / "GFX" / "large.vkp", bytes);
+        // Opened at its full size and the first piece read; then the file is cut.
+        Stream in = GameFileOpen("GFX\\large.vkp");
+        in.Peek(1);
+        std::filesystem::resize_file(folder_ / "GFX" / "large.vkp", cut);
+        TzelMatLib pack;
+        try {
+            GameStreamReadWith("graphics pack", "GFX\\large.vkp", in,
+                               [&](Stream& s) { return PackLoadFromStream(pack, s); });
+            ADD_FAILURE() << "the cut file was read whole";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()), "graphics pack \"GFX/large.vkp\" is damaged: file read error: the file "
+                                             "got shorter while it was read");
+        }
+        EXPECT_LT(pack.BitmapCount() + pack.TgaCount(), 7);
+        EXPECT_EQ(pack.BitmapPictures.size(), size_t(pack.BitmapCount()));
+    }
+}
+
+// A file that is no pack of this game (a wrong signature or version, random bytes) leaves the pack
+// empty and the game going, and says so in one line naming the file; a good pack says nothing.
+TEST_F(PackFileTest, WrongSignatureIsToldOnStandardErrorAndLeavesThePackEmpty)
+{
+    std::vector<uint8_t> noise(5000);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 2654435761u >> 13);
+    Write(folder_ / "GFX" / "court.vkp", noise);
+    Write(folder_ / "GFX" / "objects.vkp", VkpWrite(SamplePack()));
+    TzelMatLib pack;
+    PackLoadFromFile(pack, "GFX\\objects.vkp");
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(PackLoadFromFile(pack, "GFX\\court.vkp"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "graphics pack \"GFX/court.vkp\" has a wrong signature or version: it is left empty\n");
+    EXPECT_EQ(pack.BitmapCount() + pack.TgaCount(), 0);
+    EXPECT_EQ(pack.FileName, "GFX\\court.vkp");
+
+    testing::internal::CaptureStderr();
+    PackLoadFromFile(pack, "GFX\\objects.vkp");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(pack.BitmapCount(), 3);
 }
 
 TEST_F(PackFileTest, MissingFileRaisesAndLeavesThePackEmptyWithTheNewName)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -127,75 +128,75 @@ TEST_F(GameFolder, ReadHoldsTheFileInABufferOfItsSize)
     EXPECT_EQ(GameFileRead("empty.bin").Size(), 0u);
 }
 
-// The resident kB of the mapping that holds the address (/proc/self/smaps), -1 when none does.
-long ResidentKbOfMapping(const void* address)
+// A large game data file (a graphics pack) is read piece by piece from the open file as its reader
+// goes. Read whole or in small and large runs, skipped over and sought back, it gives the bytes and
+// the errors of the same file read whole into a stream of its own.
+TEST_F(GameFolder, OpenedFileReadsAsTheWholeOne)
 {
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    const auto at = uintptr_t(address);
-    while (std::getline(smaps, line)) {
-        uintptr_t from = 0;
-        uintptr_t to = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2)
-            inside = from <= at && at < to;
-        else if (inside && line.rfind("Rss:", 0) == 0)
-            return std::stol(line.substr(4));
-    }
-    return -1;
-}
-
-// A graphics pack is read from its file mapped into memory and lets go of what it has read as it
-// goes. Mapped or buffered, the stream reads the same bytes with the same checks; the release
-// drops the mapped pages before the position, which still read back the same, and changes nothing
-// on a stream of its own bytes.
-TEST_F(GameFolder, MappedFileReadsAsTheBufferedOneAndLetsGoOfWhatWasRead)
-{
-    std::string text(3 * 65536 + 7, 'x');
+    std::string text(3 * 1048576 + 7, 'x');
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = char('a' + i * 7 % 26);
     Put("big.bin", text);
-    Stream mapped = GameFileMap("BIG.BIN");
-    Stream buffered = GameFileRead("big.bin");
-    ASSERT_TRUE(mapped.Mapped());
-    ASSERT_FALSE(buffered.Mapped());
-    for (Stream* in : {&mapped, &buffered}) {
-        SCOPED_TRACE(in->Mapped() ? "mapped" : "buffered");
+    Stream opened = GameFileOpen("BIG.BIN");
+    Stream whole = GameFileRead("big.bin");
+    for (Stream* in : {&opened, &whole}) {
+        SCOPED_TRACE(in == &opened ? "opened" : "whole");
         ASSERT_EQ(in->Size(), text.size());
-        for (int pass = 0; pass < 2; ++pass) {
+        for (const size_t run : {size_t(5000), size_t(1536 * 1024), text.size()}) {
             in->Seek(0);
             std::string read(text.size(), '\0');
-            for (size_t at = 0; at < text.size(); at += 5000) {
-                in->ReadBytes(read.data() + at, std::min<size_t>(5000, text.size() - at));
-                in->ReleaseConsumed();
+            for (size_t at = 0; at < text.size(); at += run) {
+                const size_t n = std::min(run, text.size() - at);
+                std::memcpy(read.data() + at, in->Peek(n), n);
+                EXPECT_EQ(in->Position(), at);
+                in->Skip(n);
             }
-            EXPECT_EQ(read, text);
+            EXPECT_EQ(read, text) << run;
         }
-        EXPECT_THROW(in->ReadByte(), ReadError);
-        in->Seek(in->Size() - 3);
+        in->Seek(1048576 - 2); // a value across the end of a piece
+        EXPECT_EQ(in->ReadUInt32(), uint32_t(uint8_t(text[1048574])) | uint32_t(uint8_t(text[1048575])) << 8 |
+                                        uint32_t(uint8_t(text[1048576])) << 16 | uint32_t(uint8_t(text[1048577])) << 24);
+        in->Skip(2 * 1048576);
+        EXPECT_EQ(in->ReadByte(), uint8_t(text[3 * 1048576 + 2]));
+        EXPECT_THROW(in->Skip(5), ReadError);
+        in->Skip(2);
         EXPECT_THROW(in->ReadUInt32(), ReadError);
-        EXPECT_EQ(in->Position(), in->Size() - 3);
+        EXPECT_EQ(in->Position(), in->Size() - 2);
         EXPECT_THROW(in->RequireCount(2, 2), ReadError);
         EXPECT_THROW(in->Seek(in->Size() + 1), ReadError);
         in->Seek(1);
         EXPECT_EQ(in->ReadUInt16(), uint16_t(uint8_t(text[1]) | uint8_t(text[2]) << 8));
     }
-    EXPECT_EQ(std::string(buffered.Bytes().begin(), buffered.Bytes().end()), text);
-    EXPECT_THROW(mapped.Bytes(), std::logic_error);
-    EXPECT_THROW(mapped.WriteByte(1), std::logic_error);
-
-    // Read through to the end and let go: at most the last, partly read page stays resident.
-    mapped.Seek(0);
-    mapped.Skip(mapped.Size());
-    mapped.ReleaseConsumed();
-    const long resident = ResidentKbOfMapping(mapped.Data());
-    ASSERT_GE(resident, 0);
-    EXPECT_LE(resident, sysconf(_SC_PAGESIZE) / 1024);
+    EXPECT_THROW(opened.Bytes(), std::logic_error);
+    EXPECT_THROW(opened.WriteByte(1), std::logic_error);
 
     Put("empty.bin", "");
-    EXPECT_EQ(GameFileMap("empty.bin").Size(), 0u);
-    EXPECT_THROW(GameFileMap("missing.bin"), FileMissingError);
-    EXPECT_THROW(GameFileMap("scene"), FileOpenError);
+    Stream empty = GameFileOpen("empty.bin");
+    EXPECT_EQ(empty.Size(), 0u);
+    EXPECT_THROW(empty.ReadByte(), ReadError);
+    EXPECT_THROW(GameFileOpen("missing.bin"), FileMissingError);
+    EXPECT_THROW(GameFileOpen("scene"), FileOpenError);
+}
+
+// A file cut short while it is read (or rewritten shorter in place) gives ReadError where the bytes
+// are missing, wherever the cut falls: never a signal.
+TEST_F(GameFolder, OpenedFileCutShortWhileItIsReadIsAReadError)
+{
+    const std::string text(3 * 1048576, 'z');
+    for (const size_t cut : {size_t(0), size_t(100), size_t(1048576 + 10), size_t(3 * 1048576 - 1)}) {
+        SCOPED_TRACE(cut);
+        Put("big.bin", text);
+        Stream in = GameFileOpen("big.bin");
+        EXPECT_EQ(in.ReadByte(), 'z'); // the first piece is read
+        fs::resize_file("big.bin", cut);
+        in.Skip(in.Remaining() - 1);
+        try {
+            in.ReadByte();
+            ADD_FAILURE() << "the last byte is gone but was read";
+        } catch (const ReadError& e) {
+            EXPECT_STREQ(e.what(), "file read error: the file got shorter while it was read");
+        }
+    }
 }
 
 TEST_F(GameFolder, WriteReplacesTheFileWhole)

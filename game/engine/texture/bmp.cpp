@@ -162,7 +162,6 @@ TImage BitmapDecode(Stream& in)
     image.Height = int32_t(rows);
     image.Rgba.resize(size_t(width * rows) * 4);
 
-    const uint8_t* const base = in.Data() + in.Position();
     std::array<TBitField, 4> fields{};
     if (bitCount == 16 && compression == 0) {
         fields = {BitFieldFrom(0x7C00), BitFieldFrom(0x03E0), BitFieldFrom(0x001F), BitFieldFrom(0)};
@@ -171,8 +170,9 @@ TImage BitmapDecode(Stream& in)
             fields[i] = BitFieldFrom(masks[i]);
     }
     bool anyAlpha = false;
-    for (int64_t r = 0; r < rows; ++r) {
-        const uint8_t* src = base + uint64_t(r) * rowBytes;
+    // Row by row, so that a stream reading a file holds one piece of it at a time.
+    for (int64_t r = 0; r < rows; ++r, in.Skip(size_t(rowBytes))) {
+        const uint8_t* src = in.Peek(size_t(rowBytes));
         const int64_t y = topDown ? r : rows - 1 - r;
         uint8_t* dst = image.Rgba.data() + size_t(y * width) * 4;
         switch (bitCount) {
@@ -226,6 +226,6 @@ TImage BitmapDecode(Stream& in)
         for (size_t i = 3; i < image.Rgba.size(); i += 4)
             image.Rgba[i] = 255;
 
-    in.Skip(size_t(storedBytes));
+    in.Skip(size_t(storedBytes - pixelBytes));
     return image;
 }

@@ -92,18 +92,16 @@ TImage TgaDecode(Stream& in)
     image.Height = height;
     image.Rgba.resize(pixels * 4);
     uint8_t* const dst = image.Rgba.data();
-    const uint8_t* const data = in.Data();
 
     const bool topDown = (descriptor & 0x20) != 0;
     if (imageType == 2) {
-        // Stored rows go straight to their place, so they need no flip afterwards.
+        // Stored rows go straight to their place, so they need no flip afterwards; one at a time, so
+        // that a stream reading a file holds one piece of it at a time.
         const size_t rowIn = size_t(width) * size_t(bytesPerPixel);
-        const uint8_t* src = data + in.Position();
-        for (size_t r = 0; r < height; ++r, src += rowIn) {
+        for (size_t r = 0; r < height; ++r, in.Skip(rowIn)) {
             const size_t y = topDown ? r : height - 1 - r;
-            TgaCopyPixels(src, dst + y * width * 4, width, bytesPerPixel);
+            TgaCopyPixels(in.Peek(rowIn), dst + y * width * 4, width, bytesPerPixel);
         }
-        in.Skip(pixels * size_t(bytesPerPixel));
         return image;
     } else {
         size_t done = 0;
@@ -113,16 +111,14 @@ TImage TgaDecode(Stream& in)
             if (count > pixels - done)
                 throw ReadError("TGA: run-length packet past the end of the picture");
             if (header & 0x80) {
-                in.Require(size_t(bytesPerPixel));
                 uint8_t pixel[4];
-                TgaCopyPixels(data + in.Position(), pixel, 1, bytesPerPixel);
+                TgaCopyPixels(in.Peek(size_t(bytesPerPixel)), pixel, 1, bytesPerPixel);
                 in.Skip(size_t(bytesPerPixel));
                 uint8_t* out = dst + done * 4;
                 for (size_t i = 0; i < count; ++i, out += 4)
                     std::memcpy(out, pixel, 4);
             } else {
-                in.Require(count * size_t(bytesPerPixel));
-                TgaCopyPixels(data + in.Position(), dst + done * 4, count, bytesPerPixel);
+                TgaCopyPixels(in.Peek(count * size_t(bytesPerPixel)), dst + done * 4, count, bytesPerPixel);
                 in.Skip(count * size_t(bytesPerPixel));
             }
             done += count;
