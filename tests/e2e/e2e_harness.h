@@ -74,6 +74,8 @@ struct E2EOptions {
     bool VirtualScreen = true;
     int32_t ScreenWidth = 800;
     int32_t ScreenHeight = 600;
+    // Started with SIGCHLD ignored, as some desktop launchers and service managers start programs.
+    bool IgnoreChildSignals = false;
 };
 
 class E2EGame {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +115,32 @@ TEST(MediaPlayer, StartsItsEngineOnlyWhenAVideoIsAskedFor)
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), kPlayStateMediaEnded) << "video " << video;
     }
+}
+
+// Whatever the game inherits for SIGCHLD, the start-up check finds the library: ignored (which a
+// parent passes on through exec) or with no zombies kept, the system reaps the check's child by
+// itself.
+TEST(MediaPlayer, StartUpCheckFindsTheLibraryWhateverSIGCHLDIsSetTo)
+{
+    struct sigaction saved {};
+    ASSERT_EQ(sigaction(SIGCHLD, nullptr, &saved), 0);
+    struct Case {
+        const char* name;
+        void (*handler)(int);
+        int flags;
+    } cases[] = {
+        {"default", SIG_DFL, 0},
+        {"ignored", SIG_IGN, 0},
+        {"no zombies kept", SIG_DFL, SA_NOCLDWAIT},
+    };
+    for (const Case& c : cases) {
+        struct sigaction action {};
+        action.sa_handler = c.handler;
+        action.sa_flags = c.flags;
+        sigaction(SIGCHLD, &action, nullptr);
+        EXPECT_TRUE(MediaPlayerInstalled()) << c.name;
+    }
+    sigaction(SIGCHLD, &saved, nullptr);
 }
 
 TEST(MediaPlayer, MissingOrOutsideFilesStopInsteadOfHanging)
