@@ -194,6 +194,11 @@ private:
             {"audio-display", "no"},
             // Without a sound device the video plays silently instead of failing.
             {"audio-fallback-to-null", "yes"},
+            // Decoded on the processor, and no hardware decoder's interop is loaded with the
+            // drawing context: loading them probes the machine's GPU libraries and prints a line
+            // for each one missing ("Cannot load libcuda.so.1") at every video.
+            {"hwdec", "no"},
+            {"gpu-hwdec-interop", "no"},
         };
         for (const auto& [name, value] : options)
             api_.SetOptionString(mpv, name, value);
