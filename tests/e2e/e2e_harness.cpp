@@ -515,6 +515,14 @@ std::optional<int> E2EGame::WaitForExit(double seconds)
     return exitCode_;
 }
 
+std::optional<int> E2EGame::TimeExit(double& seconds)
+{
+    const auto start = Clock::now();
+    const std::optional<int> code = WaitForExit();
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return code;
+}
+
 std::optional<int> E2EGame::Close(double seconds)
 {
     Key("alt+F4");
