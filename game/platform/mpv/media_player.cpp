@@ -194,11 +194,15 @@ private:
             {"audio-display", "no"},
             // Without a sound device the video plays silently instead of failing.
             {"audio-fallback-to-null", "yes"},
-            // Decoded on the processor, and no hardware decoder's interop is loaded with the
-            // drawing context: loading them probes the machine's GPU libraries and prints a line
-            // for each one missing ("Cannot load libcuda.so.1") at every video.
-            {"hwdec", "no"},
+            // No hardware decoder's interop is loaded with the drawing context (videos are
+            // decoded on the processor, the library's default): loading them probes the machine's
+            // GPU libraries and prints a line for each one missing ("Cannot load libcuda.so.1") at
+            // every video. Sanitized builds keep the library's default: without the interops' start
+            // on the main thread, the leak checker's scan of that thread's dynamic TLS at exit
+            // crashes on the GL driver's block (the line printed does no harm there).
+#ifndef ZEL_SANITIZED
             {"gpu-hwdec-interop", "no"},
+#endif
         };
         for (const auto& [name, value] : options)
             api_.SetOptionString(mpv, name, value);
