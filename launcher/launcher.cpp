@@ -1,6 +1,7 @@
 #include "launcher/launcher.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
@@ -87,6 +88,10 @@ int LauncherStartProcess(const std::string& program, const std::vector<std::stri
         // they hold from the game's first instruction on.
         ::setpriority(PRIO_PROCESS, 0, priority);
         ::sched_setaffinity(0, sizeof second, &second);
+        // A SIGCHLD ignored by whatever started the launcher would pass on to the game through the
+        // exec and have the system take the game's own child processes away before it can wait
+        // for them: the game starts with the default.
+        ::signal(SIGCHLD, SIG_DFL);
         ::execv(argv[0], argv.data());
         const int execError = errno;
         if (::write(report[1], &execError, sizeof execError) < 0) {

@@ -27,7 +27,8 @@ std::string LauncherFolder(const std::string& programPath);
 std::string LauncherOwnPath();
 
 // Starts program with arguments[0..] as its argv[1..], in its own process group at the given nice
-// value, limited to the second logical processor where the machine has one. Does not wait for it.
+// value, limited to the second logical processor where the machine has one, with SIGCHLD at its
+// default whatever the launcher inherited. Does not wait for it.
 // 0 when the program was started; otherwise the system's error number.
 int LauncherStartProcess(const std::string& program, const std::vector<std::string>& arguments, int priority);
 

@@ -166,7 +166,9 @@ int main(int argc, char** argv)
     FormActivate(*form);
     RunMainLoop(*form, host, window, *player, DisplayRefreshRate(DisplayModes()));
 
-    // The player draws through the window's GL context, so it goes first.
+    // The window leaves the screen as soon as the game ends; the player draws through its GL
+    // context, so the player goes first after that.
+    WindowHide(window);
     player.reset();
     if (window.GLReady)
         RendererShutdown(renderer);

@@ -41,6 +41,11 @@ struct TGameWindow {
 // From then on a lost connection to the X server ends the program with a message and exit code 1.
 bool WindowCreate(TGameWindow& window, const char* title, int32_t width = 800, int32_t height = 600);
 void WindowDestroy(TGameWindow& window);
+// Takes the window off the screen at once, first thing at the end of the program. Leaving full
+// screen with the window still shown waits up to 0.1 s for a window manager to give it its old size
+// (the whole wait where none runs); with the window gone, neither the mode's restore nor
+// WindowDestroy waits for anything.
+void WindowHide(TGameWindow& window);
 // Shows the frame drawn since the last swap.
 void WindowSwap(TGameWindow& window);
 

@@ -82,9 +82,9 @@ std::vector<std::string> GameEnvironment(const std::string& display, const std::
 }
 
 // Starts the program with the environment, in the folder, standard output and error going to the
-// log file. -1 when it could not be started.
+// log file, with SIGCHLD ignored when asked. -1 when it could not be started.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& folder,
-            const fs::path& log)
+            const fs::path& log, bool ignoreChildSignals = false)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -105,6 +105,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             ::_exit(126);
         ::dup2(out, 1);
         ::dup2(out, 2);
+        if (ignoreChildSignals)
+            ::signal(SIGCHLD, SIG_IGN);
         ::execve(args[0], args.data(), envp.data());
         ::_exit(127);
     }
@@ -321,7 +323,7 @@ bool E2EGame::StartWithoutWindow()
 bool E2EGame::StartGame()
 {
     game_ = Spawn({options_.Program.string()}, GameEnvironment(display_, options_.Environment, options_.Unset), folder_,
-                  folder_ / "game.log");
+                  folder_ / "game.log", options_.IgnoreChildSignals);
     if (game_ <= 0) {
         ADD_FAILURE() << "could not start " << options_.Program;
         return false;
@@ -549,6 +551,14 @@ std::optional<int> E2EGame::WaitForExit(double seconds)
     else if (termSignal_ != 0)
         ADD_FAILURE() << "the game died of signal " << termSignal_;
     return exitCode_;
+}
+
+std::optional<int> E2EGame::TimeExit(double& seconds)
+{
+    const auto start = Clock::now();
+    const std::optional<int> code = WaitForExit();
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return code;
 }
 
 std::optional<int> E2EGame::Close(double seconds)

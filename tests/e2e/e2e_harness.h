@@ -29,6 +29,10 @@
 
 // Long enough for a sanitized build on a busy two-core machine; only a failing run waits this long.
 constexpr double kE2EWaitSeconds = 60.0;
+// How soon the game has ended after the menu's quit or SIGTERM: it takes 0.1 to 0.3 s, also with
+// other programs busy on its processor; an end that waits on something (a thread, a device, the
+// window) took 2 s.
+constexpr double kE2EPromptEndSeconds = 1.5;
 
 // Xvfb, xdotool and imagemagick's import are all there.
 bool E2EToolsPresent();
@@ -74,6 +78,8 @@ struct E2EOptions {
     bool VirtualScreen = true;
     int32_t ScreenWidth = 800;
     int32_t ScreenHeight = 600;
+    // Started with SIGCHLD ignored, as some desktop launchers and service managers start programs.
+    bool IgnoreChildSignals = false;
 };
 
 class E2EGame {
@@ -134,6 +140,8 @@ public:
     // Waits until the game has ended: its exit code, or none when it is still running or died of
     // a signal (the log then says which).
     std::optional<int> WaitForExit(double seconds = kE2EWaitSeconds);
+    // WaitForExit, with the seconds it took put in seconds.
+    std::optional<int> TimeExit(double& seconds);
     // Alt+F4, then WaitForExit.
     std::optional<int> Close(double seconds = kE2EWaitSeconds);
     bool Running();

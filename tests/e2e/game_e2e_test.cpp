@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -92,4 +93,17 @@ TEST(GameE2E, SampleGameSmokeRun)
     const std::string log = game.Log();
     for (const char* report : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
         EXPECT_EQ(log.find(report), std::string::npos) << log;
+}
+
+// SIGTERM, as a session's end or a service manager sends it, ends the game at once, as the window's
+// close does.
+TEST(GameE2E, SIGTERMEndsTheGameAtOnce)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Picture));
+    ::kill(game.Pid(), SIGTERM);
+    double seconds = 0;
+    EXPECT_EQ(game.TimeExit(seconds), 0);
+    EXPECT_LT(seconds, kE2EPromptEndSeconds);
 }

@@ -6,10 +6,13 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -141,4 +144,38 @@ TEST(GameStart, WithoutTheVideoPlayerShowsItsMessageAndEnds)
     ASSERT_TRUE(game.StartWithoutWindow());
     EXPECT_EQ(game.WaitForExit(), 1);
     EXPECT_NE(game.Log().find("Windows Media Player 8"), std::string::npos) << game.Log();
+}
+
+// A parent that ignores SIGCHLD passes that on through exec, and the system then reaps the game's
+// children by itself: the start-up check of the video player still finds the library, whether the
+// game is started directly or through the launcher. Without a display the game goes on to the
+// OpenGL message, which it shows only after the check has passed.
+TEST(GameStart, UnderAParentThatIgnoresChildSignalsFindsTheVideoPlayer)
+{
+    for (const bool throughLauncher : {false, true}) {
+        SCOPED_TRACE(throughLauncher ? "through the launcher" : "the game itself");
+        // The launcher starts the game beside it, in that folder, and ends at once; the game's
+        // messages go to the launcher's log.
+        const std::filesystem::path install =
+            std::filesystem::temp_directory_path() / ("zel_e2e_" + std::to_string(::getpid()) + "_install");
+        E2EOptions options;
+        options.VirtualScreen = false;
+        options.IgnoreChildSignals = true;
+        if (throughLauncher)
+            options.Program = install / "launcher";
+        E2EGame game(options);
+        std::filesystem::remove_all(install);
+        std::filesystem::create_directories(install);
+        for (const char* program : {"launcher", "game"})
+            std::filesystem::copy_file(E2EBinaryFolder() / program, install / program);
+        ASSERT_TRUE(game.StartWithoutWindow());
+        EXPECT_EQ(game.WaitForExit(), throughLauncher ? 0 : 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
+        std::string log;
+        while ((log = game.Log()).find("Error: ") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(log.find("Error: Ошибка инициализации OpenGL!"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Windows Media Player 8"), std::string::npos) << log;
+        std::filesystem::remove_all(install);
+    }
 }

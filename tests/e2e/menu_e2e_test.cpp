@@ -1,7 +1,8 @@
 // The in-game menu of the real program under a virtual X server: in the sample start scene Esc
 // opens the menu, its save page writes slot 1, its load page brings that save back, and its quit
-// button ends the program by itself. In a world whose menu pictures are opaque, as the usual art
-// has them, a title screen shows its menu and cursor, and its load page after a refused load.
+// button ends the program by itself, at once. In a world whose menu pictures are opaque, as the
+// usual art has them, a title screen shows its menu and cursor, and its load page after a refused
+// load.
 #include "tests/e2e/e2e_harness.h"
 
 #include "game/platform/stream.h"
@@ -115,7 +116,9 @@ TEST(GameE2E, MenuSavesLoadsAndQuits)
     }
     ASSERT_TRUE(open) << "the main page after the load";
     game.Click(kQuitButton[0], kQuitButton[1]);
-    EXPECT_EQ(game.WaitForExit(), 0);
+    double seconds = 0;
+    EXPECT_EQ(game.TimeExit(seconds), 0);
+    EXPECT_LT(seconds, kE2EPromptEndSeconds);
     EXPECT_EQ(game.Log().find("Cannot"), std::string::npos) << game.Log();
 }
 

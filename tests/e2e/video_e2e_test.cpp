@@ -1,6 +1,7 @@
 // The sample's video insert in the real program: the left arrow key plays "video\sample.avi" over
 // the whole window, a yellow block crossing a magenta field; the scene comes back with the player in
-// control when it ends, and when Esc cuts it short, without the Esc reaching the menu.
+// control when it ends, and when Esc cuts it short, without the Esc reaching the menu. The videos
+// print nothing.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,8 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
     ASSERT_FALSE(VideoShown(scene));
     // The player's library comes with the first video, not before.
     EXPECT_FALSE(PlayerLoaded(game.Pid()));
+    // Whatever the start printed, the videos add nothing to it (no probe of hardware decoders).
+    const std::string startLog = game.Log();
 
     // Its frames reach the window: the block shows on the field, and in another place on a later
     // frame as it crosses from left to right.
@@ -123,6 +126,7 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
     // The scene as before the videos, above the subtitle strip (the intro's last line may still
     // have been showing then).
     EXPECT_LT(E2EDifferentPixels(game.GrabScreen(), scene, 0, 400), size_t(800 * 400 / 20));
+    EXPECT_EQ(game.Log(), startLog);
     // A new press opens it.
     game.Key("Escape");
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return MenuShown(s, scene); }, "the menu on a new Esc"));

@@ -4,16 +4,20 @@
 #include "game/platform/stream.h"
 #include "game/platform/window.h"
 #include "tools/formats/avi.h"
+#include "tools/formats/sound.h"
 
 #include "work_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,6 +44,32 @@ std::vector<uint8_t> SilentWav(int milliseconds)
     for (uint32_t i = 0; i < samples; ++i)
         out.WriteInt16(0);
     return out.TakeBytes();
+}
+
+// The largest magnitude of a 16-bit WAV's samples (its format plain or extensible); -1 for any
+// other file.
+int32_t PeakOf16BitWav(const std::vector<uint8_t>& bytes)
+{
+    Stream in(bytes);
+    in.Seek(12);
+    int32_t bits = 0;
+    while (in.Remaining() >= 8) {
+        char tag[5] = {};
+        in.ReadBytes(tag, 4);
+        const uint32_t size = in.ReadUInt32();
+        const size_t next = in.Position() + size;
+        if (std::string(tag) == "fmt ") {
+            in.Seek(in.Position() + 14);
+            bits = in.ReadUInt16();
+        } else if (std::string(tag) == "data" && bits == 16) {
+            int32_t peak = 0;
+            for (size_t n = std::min<size_t>(size, in.Remaining()) / 2; n > 0; --n)
+                peak = std::max(peak, std::abs(int32_t(in.ReadInt16())));
+            return peak;
+        }
+        in.Seek(std::min(next, in.Size()));
+    }
+    return -1;
 }
 
 // Polls until the state is final or the time is up; gives every state the handler saw.
@@ -114,6 +144,54 @@ TEST(MediaPlayer, StartsItsEngineOnlyWhenAVideoIsAskedFor)
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), kPlayStateMediaEnded) << "video " << video;
     }
+}
+
+// Whatever the game inherits for SIGCHLD, the start-up check finds the library: ignored (which a
+// parent passes on through exec) or with no zombies kept, the system reaps the check's child by
+// itself.
+TEST(MediaPlayer, StartUpCheckFindsTheLibraryWhateverSIGCHLDIsSetTo)
+{
+    struct sigaction saved {};
+    ASSERT_EQ(sigaction(SIGCHLD, nullptr, &saved), 0);
+    struct Case {
+        const char* name;
+        void (*handler)(int);
+        int flags;
+    } cases[] = {
+        {"default", SIG_DFL, 0},
+        {"ignored", SIG_IGN, 0},
+        {"no zombies kept", SIG_DFL, SA_NOCLDWAIT},
+    };
+    for (const Case& c : cases) {
+        struct sigaction action {};
+        action.sa_handler = c.handler;
+        action.sa_flags = c.flags;
+        sigaction(SIGCHLD, &action, nullptr);
+        EXPECT_TRUE(MediaPlayerInstalled()) << c.name;
+    }
+    sigaction(SIGCHLD, &saved, nullptr);
+}
+
+// The game sets the player's volume at start, long before the first video starts the engine: that
+// video plays at that volume. The "pcm" output writes what it plays to "audiodump.wav" in the
+// working folder; a volume of 30 is 0.3 of full amplitude.
+TEST(MediaPlayer, FirstVideoPlaysAtTheVolumeSetBeforeTheEngineStarted)
+{
+    WorkFolder folder;
+    folder.Write("video/tone.wav", WriteWav(MakeTone(300, 440, 0.5f), 1, 44100));
+    std::map<int32_t, int32_t> peaks;
+    for (const int32_t volume : {100, 30}) {
+        auto player = MediaPlayerCreate("pcm");
+        player->SetVolume(volume);
+        player->SetUrl("video\\tone.wav");
+        const std::vector<int32_t> seen = PlayToEnd(*player);
+        ASSERT_FALSE(seen.empty());
+        ASSERT_EQ(seen.back(), kPlayStateMediaEnded);
+        player.reset(); // the output's file is complete once the engine has ended
+        peaks[volume] = PeakOf16BitWav(folder.Read("audiodump.wav"));
+    }
+    ASSERT_GT(peaks[100], 10000);
+    EXPECT_NEAR(double(peaks[30]) / double(peaks[100]), 0.3, 0.02);
 }
 
 TEST(MediaPlayer, MissingOrOutsideFilesStopInsteadOfHanging)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sched.h>
@@ -173,6 +174,47 @@ TEST(LauncherRun, StartsTheGameFromItsOwnFolderAndEndsAtOnce)
     EXPECT_FALSE(fs::exists(install / "x"));
     EXPECT_FALSE(fs::exists(elsewhere / "x"));
     fs::remove_all(root);
+}
+
+// A SIGCHLD ignored by whatever started the launcher does not reach the game. The stand-in game is
+// a copy of cat showing its own signal settings (a shell would set SIGCHLD itself).
+TEST(LauncherRun, GameStartsWithSIGCHLDAtItsDefault)
+{
+    const fs::path built = fs::read_symlink("/proc/self/exe").parent_path() / "launcher";
+    const fs::path install = fs::temp_directory_path() / ("zel_launcher_signals_" + std::to_string(::getpid()));
+    fs::remove_all(install);
+    fs::create_directories(install);
+    fs::copy_file(built, install / "launcher");
+    fs::copy_file("/bin/cat", install / "game");
+    const std::string launcher = (install / "launcher").string();
+    const std::string output = (install / "status.tmp").string();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0 && ::dup2(out, 1) == 1) {
+            ::signal(SIGCHLD, SIG_IGN);
+            ::execl(launcher.c_str(), launcher.c_str(), "/proc/self/status", nullptr);
+        }
+        ::_exit(99);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // The game writes on after the launcher has ended.
+    std::string ignored;
+    for (int k = 0; k < 250 && ignored.empty(); ++k) {
+        const std::string text = ReadText(install / "status.tmp");
+        const size_t at = text.find("SigIgn:\t");
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+            ignored = text.substr(at + 8, text.find('\n', at) - at - 8);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(ignored.empty());
+    EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ull << (SIGCHLD - 1)), 0u) << ignored;
+    fs::remove_all(install);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 #include <sys/wait.h>
@@ -193,6 +194,15 @@ private:
             {"audio-display", "no"},
             // Without a sound device the video plays silently instead of failing.
             {"audio-fallback-to-null", "yes"},
+            // No hardware decoder's interop is loaded with the drawing context (videos are
+            // decoded on the processor, the library's default): loading them probes the machine's
+            // GPU libraries and prints a line for each one missing ("Cannot load libcuda.so.1") at
+            // every video. Sanitized builds keep the library's default: without the interops' start
+            // on the main thread, the leak checker's scan of that thread's dynamic TLS at exit
+            // crashes on the GL driver's block (the line printed does no harm there).
+#ifndef ZEL_SANITIZED
+            {"gpu-hwdec-interop", "no"},
+#endif
         };
         for (const auto& [name, value] : options)
             api_.SetOptionString(mpv, name, value);
@@ -319,22 +329,40 @@ bool MediaPlayerInstalled()
     // Loading the library to see that it is there would leave much of it behind, since several of
     // the libraries it brings cannot be unloaded again: a child process of its own loads it instead
     // and goes with everything it loaded. The game calls this first thing, with one thread.
-    const pid_t child = fork();
-    if (child < 0) {
+    //
+    // The child gives its answer through a pipe, not its exit status: a parent that ignores SIGCHLD
+    // (some desktop launchers and service managers do, and the setting survives exec) has the
+    // system reap the child by itself, and no status is left to wait for.
+    const auto loads = [] {
         TMpvApi api;
         std::string why;
         return MpvApiLoad(api, why, RTLD_LAZY | RTLD_LOCAL);
+    };
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0)
+        return loads();
+    const pid_t child = fork();
+    if (child < 0) {
+        close(answer[0]);
+        close(answer[1]);
+        return loads();
     }
     if (child == 0) {
-        TMpvApi api;
-        std::string why;
-        _exit(MpvApiLoad(api, why, RTLD_LAZY | RTLD_LOCAL) ? 0 : 1);
+        close(answer[0]);
+        const char found = loads() ? 1 : 0;
+        _exit(write(answer[1], &found, 1) == 1 ? 0 : 1);
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    close(answer[1]);
+    // A child that dies while loading (a damaged library) writes nothing: no player.
+    char found = 0;
+    ssize_t got;
+    while ((got = read(answer[0], &found, 1)) < 0 && errno == EINTR) {
+    }
+    close(answer[0]);
+    // Collects the child where the system has not done so already.
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return got == 1 && found == 1;
 }
 
 std::unique_ptr<TMediaPlayer> MediaPlayerCreate(std::string_view audioOutput)

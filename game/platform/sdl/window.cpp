@@ -129,6 +129,12 @@ void WindowDestroy(TGameWindow& window)
     window = TGameWindow{};
 }
 
+void WindowHide(TGameWindow& window)
+{
+    // SDL's own hiding leaves full screen while the window is still shown, and so waits.
+    X11UnmapWindow(window.Window);
+}
+
 void WindowSwap(TGameWindow& window)
 {
     if (window.Window != nullptr)

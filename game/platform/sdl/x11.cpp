@@ -74,6 +74,16 @@ bool X11WindowSize(SDL_Window* window, int& width, int& height)
     return true;
 }
 
+void X11UnmapWindow(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window id = 0;
+    if (!X11Handles(window, display, id))
+        return;
+    XUnmapWindow(display, id);
+    XSync(display, False);
+}
+
 void X11CatchErrors()
 {
     TCaughtError& caught = Caught();

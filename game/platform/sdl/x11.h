@@ -11,6 +11,9 @@ struct SDL_Window;
 // still comes as a size event. False off X11.
 bool X11WindowSize(SDL_Window* window, int& width, int& height);
 
+// Unmaps the window and waits for the server to have done it; nothing off X11.
+void X11UnmapWindow(SDL_Window* window);
+
 // From X11CatchErrors to X11ErrorsCaught an X protocol error is recorded instead of ending the
 // program (Xlib's default), so that a failed OpenGL set-up can be reported like any other.
 void X11CatchErrors();
