@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -82,6 +84,57 @@ TVkpFile SamplePack()
     door.MinNearest = true;
     file.Tgas[1].Settings.MagNearest = true;
     return file;
+}
+
+// The byte of a file where a stream reading it piece by piece first needs a second piece.
+constexpr size_t kFirstPieceEnd = size_t(1) << 20;
+// Where the TGA picture of a pack without bitmaps and with one TGA entry lies in its file: the
+// signature, version, pack name, both counts and the entry's 8 skipped bytes come before it.
+constexpr size_t kOnlyTgaAt = 10 + 4 + 21 + 4 + 4 + 8;
+
+// A run-length TGA picture whose packet under test (a run of 128 pixels, or 128 stored pixels) has
+// `before` bytes of its pixels in front of byte kFirstPieceEnd of the pack file it is the only entry
+// of. Packets of one stored pixel lead up to it, the image ID takes up what they cannot, and runs
+// fill the rest of the picture. Gives the picture and the file offset of the packet's first byte.
+std::pair<std::vector<uint8_t>, size_t> TgaWithPacketAcrossThePiece(int bits, bool run, size_t before)
+{
+    const size_t bpp = size_t(bits) / 8;
+    const size_t lead = kFirstPieceEnd - kOnlyTgaAt - before - 1 - 18; // lead-up packets and ID
+    const size_t leadPackets = lead / (1 + bpp);
+    const size_t idLength = lead % (1 + bpp);
+    constexpr size_t kWidth = 1024;
+    const size_t height = (leadPackets + 128) / kWidth + 1;
+    // Colours whose bytes are never 0 and differ from one pixel to the next.
+    auto pixel = [&](Stream& out, size_t i) {
+        out.WriteByte(uint8_t(1 + i % 251));
+        out.WriteByte(uint8_t(1 + i * 7 % 241));
+        out.WriteByte(uint8_t(1 + i / 251 % 233));
+        if (bpp == 4)
+            out.WriteByte(uint8_t(128 + i % 127));
+    };
+    Stream out;
+    const uint8_t header[18] = {uint8_t(idLength), 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                uint8_t(kWidth), uint8_t(kWidth >> 8), uint8_t(height), uint8_t(height >> 8),
+                                uint8_t(bits), 0x20};
+    out.WriteBytes(header, sizeof header);
+    for (size_t i = 0; i < idLength; ++i)
+        out.WriteByte('i');
+    for (size_t i = 0; i < leadPackets; ++i) {
+        out.WriteByte(0);
+        pixel(out, i);
+    }
+    const size_t packetAt = kOnlyTgaAt + out.Size();
+    out.WriteByte(run ? 0x80 | 127 : 127);
+    // Bytes whose low four bits are neither 0 nor 15, so that neither they nor they inverted look
+    // like the sizes and pointers that the memory around a buffer holds.
+    for (size_t i = 0; i < (run ? 1 : 128) * bpp; ++i)
+        out.WriteByte(uint8_t((i * 3 % 16) << 4 | (1 + i % 14)));
+    for (size_t done = leadPackets + 128, n = 0; done < kWidth * height; done += n) {
+        n = std::min<size_t>(128, kWidth * height - done);
+        out.WriteByte(uint8_t(0x80 | (n - 1)));
+        pixel(out, done);
+    }
+    return {out.TakeBytes(), packetAt};
 }
 
 TzelMatLib Load(const std::vector<uint8_t>& bytes)
@@ -259,6 +312,15 @@ protected:
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
+    // The pack of these bytes loaded from a file of the game folder, read piece by piece, and then
+    // from the bytes in memory.
+    std::pair<TzelMatLib, TzelMatLib> LoadFileAndWhole(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        Write(folder_ / "GFX" / name, bytes);
+        TzelMatLib fromFile;
+        PackLoadFromFile(fromFile, "GFX\\" + name);
+        return {std::move(fromFile), Load(bytes)};
+    }
     WorkFolder work_;
     const std::filesystem::path folder_ = work_.Path;
 };
@@ -306,10 +368,7 @@ TEST_F(PackFileTest, FileReadInPiecesGivesTheWholeFilesPack)
 {
     const std::vector<uint8_t> bytes = VkpWrite(LargePack());
     ASSERT_GT(bytes.size(), size_t(4) << 20);
-    Write(folder_ / "GFX" / "large.vkp", bytes);
-    TzelMatLib fromFile;
-    PackLoadFromFile(fromFile, "GFX\\large.vkp");
-    const TzelMatLib whole = Load(bytes);
+    const auto [fromFile, whole] = LoadFileAndWhole("large.vkp", bytes);
     ASSERT_EQ(fromFile.BitmapCount(), 3);
     ASSERT_EQ(fromFile.TgaCount(), 4);
     for (int32_t k = 0; k < 7; ++k) {
@@ -322,6 +381,41 @@ TEST_F(PackFileTest, FileReadInPiecesGivesTheWholeFilesPack)
         EXPECT_EQ(PackEntryAt(fromFile, k)->Name, PackEntryAt(whole, k)->Name.View());
     }
     EXPECT_TRUE(fromFile.TgaPictures[1]->Rgba == Painted(700, 600, 5).Rgba);
+}
+
+// A run-length packet whose pixels lie across the end of the first piece of the file decodes as
+// from the whole file in memory: the decoder asks for all of the packet's pixel bytes at once, so
+// the stream reads the next piece before they are used.
+TEST_F(PackFileTest, RunLengthPacketAcrossTheEndOfAPieceDecodesAsFromMemory)
+{
+    struct Case {
+        int Bits;
+        bool Run;      // a run packet (one pixel repeated), else stored pixels
+        size_t Before; // bytes of its pixels in the first piece
+    } cases[] = {
+        {24, true, 2}, {32, true, 3}, {32, true, 1}, {24, false, 128 * 3 - 4}, {32, false, 128 * 4 - 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Bits << " bits, " << (c.Run ? "run" : "stored") << ", " << c.Before);
+        const auto [tga, packetAt] = TgaWithPacketAcrossThePiece(c.Bits, c.Run, c.Before);
+        TVkpFile file;
+        file.Tgas.push_back(Entry("across", tga));
+        std::vector<uint8_t> bytes = VkpWrite(file);
+        ASSERT_TRUE(std::equal(tga.begin(), tga.end(), bytes.begin() + long(kOnlyTgaAt)));
+        ASSERT_EQ(packetAt + 1 + c.Before, kFirstPieceEnd);
+        ASSERT_EQ(bytes[packetAt], c.Run ? 0xFF : 0x7F);
+        // The packet's bytes in the next piece change in the copy the file is written from only, so
+        // that no copy of the pack left in freed memory holds them: a read past the end of the
+        // stream's buffer cannot give them by chance.
+        const size_t packetEnd = packetAt + 1 + size_t(c.Bits / 8) * (c.Run ? 1 : 128);
+        for (size_t i = kFirstPieceEnd; i < packetEnd; ++i)
+            bytes[i] ^= 0xFF;
+        const auto [fromFile, whole] = LoadFileAndWhole("across.vkp", bytes);
+        ASSERT_EQ(whole.TgaCount(), 1);
+        ASSERT_EQ(fromFile.TgaCount(), 1);
+        EXPECT_EQ(fromFile.TgaPictures[0]->Height, whole.TgaPictures[0]->Height);
+        EXPECT_TRUE(fromFile.TgaPictures[0]->Rgba == whole.TgaPictures[0]->Rgba);
+    }
 }
 
 // A pack file cut short while it is read (the player's copy being replaced, a disk giving out) ends
@@ -373,6 +467,48 @@ TEST_F(PackFileTest, WrongSignatureIsToldOnStandardErrorAndLeavesThePackEmpty)
     PackLoadFromFile(pack, "GFX\\objects.vkp");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(pack.BitmapCount(), 3);
+}
+
+// A pack may end after its bitmap entries, after its TGA entries or after the bitmap entries'
+// filter flags: each is a good pack, taken without a word on standard error.
+TEST_F(PackFileTest, PackEndingAfterAnyOptionalPartIsTakenQuietly)
+{
+    TVkpFile noTgas = SamplePack();
+    noTgas.Tgas.clear();
+    struct Case {
+        const char* Name;
+        TVkpFile File;
+        bool TgaCount, BitmapFilters, TgaFilters; // written
+        int32_t Bitmaps, Tgas;
+    } cases[] = {
+        {"no entries, ends after the bitmap count", TVkpFile{}, false, false, false, 0, 0},
+        {"ends after the bitmap entries", SamplePack(), false, false, false, 3, 0},
+        {"ends after a TGA count of 0", noTgas, true, false, false, 3, 0},
+        {"ends after the TGA entries", SamplePack(), true, false, false, 3, 2},
+        {"ends after the bitmap filter flags", SamplePack(), true, true, false, 3, 2},
+        {"whole", SamplePack(), true, true, true, 3, 2},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.File.WriteTgaCount = c.TgaCount;
+        c.File.WriteBitmapFilters = c.BitmapFilters;
+        c.File.WriteTgaFilters = c.TgaFilters;
+        const std::vector<uint8_t> bytes = VkpWrite(c.File);
+        TzelMatLib pack;
+        Stream in(bytes);
+        EXPECT_TRUE(PackLoadFromStream(pack, in));
+        EXPECT_EQ(in.Remaining(), 0u);
+        EXPECT_EQ(pack.BitmapCount(), c.Bitmaps);
+        EXPECT_EQ(pack.TgaCount(), c.Tgas);
+
+        Write(folder_ / "GFX" / "tail.vkp", bytes);
+        TzelMatLib fromFile;
+        testing::internal::CaptureStderr();
+        PackLoadFromFile(fromFile, "GFX\\tail.vkp");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(fromFile.BitmapCount(), c.Bitmaps);
+        EXPECT_EQ(fromFile.TgaCount(), c.Tgas);
+    }
 }
 
 TEST_F(PackFileTest, MissingFileRaisesAndLeavesThePackEmptyWithTheNewName)
