@@ -189,6 +189,36 @@ TEST(MainForm, ErrorTextAdvisesOnTheFolderOnlyForAMissingFileWhereNoGameIs)
     }
 }
 
+// Any one of the files the start reads first makes the working folder a game folder: a file missing
+// there is told without the advice on where to start the game. Only where none of them is (another
+// file does not count) does the box give it.
+TEST(MainForm, EachFirstReadFileAloneMakesAGameFolder)
+{
+    struct Case {
+        const char* present; // the one file in the working folder, if any
+        bool advice;
+    } cases[] = {
+        {nullptr, true},
+        {"options.ini", true}, // a file of the game, but not one the start reads first
+        {"GFX/person.vkp", false},
+        {"system.vkp", false},
+        {"SCENE/init.zel", false},
+        {"gfx/PERSON.VKP", false}, // spelt otherwise, as the game matches its names
+    };
+    const FileMissingError missing("Cannot open file \"GFX/person.vkp\". No such file or directory");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present != nullptr ? c.present : "an empty folder");
+        WorkFolder folder;
+        if (c.present != nullptr)
+            folder.Write(c.present, "x");
+        EXPECT_EQ(ShellInGameFolder(), !c.advice);
+        const std::string text = Cp1251ToUtf8(ShellFailureText(missing));
+        const std::string folderNamed = "working folder \"" + std::filesystem::current_path().string() + "\"";
+        EXPECT_NE(text.find(folderNamed), std::string::npos) << text;
+        EXPECT_EQ(text.find(kWrongFolderAdvice) != std::string::npos, c.advice) << text;
+    }
+}
+
 TEST(MainForm, ErrorTextKeepsAFolderNameOutsideLatinReadable)
 {
     const std::string text =
