@@ -1,5 +1,7 @@
 #include "launcher/launcher.h"
 
+#include "game/platform/exec_report.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -93,24 +95,14 @@ int LauncherStartProcess(const std::string& program, const std::vector<std::stri
         // for them: the game starts with the default.
         ::signal(SIGCHLD, SIG_DFL);
         ::execv(argv[0], argv.data());
-        const int execError = errno;
-        if (::write(report[1], &execError, sizeof execError) < 0) {
-        }
-        ::_exit(127);
+        ExecReportFailure(report[1]);
     }
     ::close(report[1]);
-    int execError = 0;
-    ssize_t got;
-    do {
-        got = ::read(report[0], &execError, sizeof execError);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    if (got > 0) {
+    const int execError = ExecReportRead(report[0]);
+    if (execError != 0)
         // The child never became the game: collect it so that it leaves no zombie behind.
         ::waitpid(pid, nullptr, 0);
-        return execError;
-    }
-    return 0;
+    return execError;
 }
 
 std::string LauncherMain(int argc, const char* const* argv)

@@ -3,9 +3,9 @@
 // loop until the form closes. The exit code is 0 when the game ran and ended, kStartFailedExitCode
 // when it could not start (no video player, no OpenGL, a data file missing or damaged at start),
 // kGameFailedExitCode when it could not go on (a data file missing or damaged in play); the window
-// ends it with 1 when the X server goes away under it. SIGTERM or SIGINT while a message box is
-// shown takes the box away and ends the game with the exit code it has then. The game reads no
-// command line of the player's: it starts itself again with one of its own to show each box.
+// ends it with 1 when the X server goes away under it. SIGTERM, SIGINT or SIGHUP while a message
+// box is shown takes the box away and ends the game with the exit code it has then. The game reads
+// no command line of the player's: it starts itself again with one of its own to show each box.
 #include "GLScreen.h"
 #include "main.h"
 
@@ -50,8 +50,8 @@ public:
             return RendererDrawPicture(renderer_, *game_.SceneGraph);
         return RendererDrawPicture(renderer_, TSceneNode{});
     }
-    // SIGTERM or SIGINT while the box is shown ends the game as closing its window does, with the
-    // exit code the game has: that of the error when the box tells one that ends it.
+    // SIGTERM, SIGINT or SIGHUP while the box is shown ends the game as closing its window does,
+    // with the exit code the game has: that of the error when the box tells one that ends it.
     void ShowMessage(TMessageKind kind, std::string_view text) override
     {
         if (ShowMessageBox(kind, MessageCaption(kind), text) == TMessageBoxEnd::Interrupted)

@@ -82,9 +82,10 @@ std::vector<std::string> GameEnvironment(const std::string& display, const std::
 }
 
 // Starts the program with the environment, in the folder, standard output and error going to the
-// log file, with SIGCHLD ignored when asked. -1 when it could not be started.
+// log file, with SIGCHLD ignored and in a session of its own when asked. -1 when it could not be
+// started.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& folder,
-            const fs::path& log, bool ignoreChildSignals = false)
+            const fs::path& log, bool ignoreChildSignals = false, bool newSession = false)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -107,6 +108,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         ::dup2(out, 2);
         if (ignoreChildSignals)
             ::signal(SIGCHLD, SIG_IGN);
+        if (newSession)
+            ::setsid();
         ::execve(args[0], args.data(), envp.data());
         ::_exit(127);
     }
@@ -323,7 +326,7 @@ bool E2EGame::StartWithoutWindow()
 bool E2EGame::StartGame()
 {
     game_ = Spawn({options_.Program.string()}, GameEnvironment(display_, options_.Environment, options_.Unset), folder_,
-                  folder_ / "game.log", options_.IgnoreChildSignals);
+                  folder_ / "game.log", options_.IgnoreChildSignals, options_.NewSession);
     if (game_ <= 0) {
         ADD_FAILURE() << "could not start " << options_.Program;
         return false;

@@ -80,6 +80,9 @@ struct E2EOptions {
     int32_t ScreenHeight = 600;
     // Started with SIGCHLD ignored, as some desktop launchers and service managers start programs.
     bool IgnoreChildSignals = false;
+    // Started in a session of its own (setsid), leading its process group, as a shell in a terminal
+    // starts a program: the session's id and the group's are the game's process id.
+    bool NewSession = false;
 };
 
 class E2EGame {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +23,26 @@ size_t Count(const std::string& text, const std::string& part)
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++n;
+    return n;
+}
+
+// The processes of a session that have not ended.
+size_t SessionProcesses(pid_t session)
+{
+    size_t n = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        // After the name: state, parent, process group, session.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        long parent = 0, group = 0, id = 0;
+        if (fields >> state >> parent >> group >> id && id == session && state != 'Z')
+            ++n;
+    }
     return n;
 }
 
@@ -109,20 +130,41 @@ TEST(GameStart, DataFileMissingOrDamagedAtStartEndsAfterTheBoxWithAFailure)
     }
 }
 
-// Started where no game is, the game shows its error box; a script's timeout or Ctrl+C in the
-// terminal must still end it, with the exit code of the error, and take the box with it.
-TEST(GameStart, SignalWhileTheErrorBoxIsShownEndsTheGameWithItsExitCode)
+// Started where no game is, the game shows its error box; a script's timeout, Ctrl+C in the
+// terminal or the terminal closed (a hangup to the game's whole process group, the game leading a
+// session of its own as under a terminal) must still end it, with the exit code of the error. And
+// however the game ends, killed outright too, the box goes with it: no process of it is left.
+TEST(GameStart, SignalWhileTheErrorBoxIsShownEndsTheGameAndTheBox)
 {
     E2E_REQUIRE_TOOLS();
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(strsignal(signal));
+    struct Case {
+        int signal;
+        bool group; // sent to the game's process group rather than to the game
+    } const cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, true}, {SIGKILL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.group ? " to the group" : ""));
         E2EOptions options;
         options.Unset = {"ZEL_HEADLESS_MESSAGES"};
+        options.NewSession = true;
         E2EGame game(options); // its folder is empty
         ASSERT_TRUE(game.StartWithoutWindow());
         ASSERT_TRUE(game.WaitForWindowShown("Error")) << "a box needs the X server's fonts (xfonts-base)";
-        ::kill(game.Pid(), signal);
-        EXPECT_EQ(game.WaitForExit(), 1);
+        // The game and the box's process at least.
+        EXPECT_GE(SessionProcesses(game.Pid()), 2u);
+        ::kill(c.group ? -game.Pid() : game.Pid(), c.signal);
+        if (c.signal != SIGKILL) {
+            EXPECT_EQ(game.WaitForExit(), 1);
+        } else {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
+            while (game.Running() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_FALSE(game.Running());
+        }
+        // The session holds whatever the game started, whichever process group it leads.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (SessionProcesses(game.Pid()) > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(SessionProcesses(game.Pid()), 0u);
         EXPECT_FALSE(game.WindowShown("Error")) << game.WindowTitles();
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -59,9 +60,11 @@ bool ProcessGone(pid_t pid)
 } // namespace
 
 // A box shown by a process of its own (here a stand-in that starts a process of its own, as the
-// real box does, and sends its parent the signal once it runs): SIGTERM and SIGINT take it away at
-// once, with whatever it started, and every later box is not shown; a signal the program ignores
-// leaves the box until it is answered.
+// real box does, sends the signal once it runs, and ends its group on SIGHUP, as the real box does
+// when its program has gone): SIGTERM, SIGINT and a SIGHUP to the program's process group (its
+// terminal closed) take it away at once, with whatever it started, and every later box is not
+// shown; a signal the program ignores leaves the box until it is answered; and a program killed
+// outright takes its box with it, leaving no process behind.
 TEST(MessageBox, SignalTakesTheBoxAwayUnlessTheProgramIgnoresIt)
 {
     struct Folder {
@@ -72,18 +75,22 @@ TEST(MessageBox, SignalTakesTheBoxAwayUnlessTheProgramIgnoresIt)
     } const work;
     const std::filesystem::path& folder = work.Path;
     const std::filesystem::path box = folder / "box.sh";
-    std::ofstream(box) << "#!/bin/sh\nsleep \"$BOX_SECONDS\" &\necho $! >\"$BOX_FOLDER/sleeper\"\n"
-                          "kill -s \"$BOX_SIGNAL\" $PPID\nwait\n";
+    std::ofstream(box) << "#!/bin/sh\ntrap 'kill -s KILL 0' HUP\necho $$ >\"$BOX_FOLDER/box\"\n"
+                          "sleep \"$BOX_SECONDS\" &\necho $! >\"$BOX_FOLDER/sleeper\"\n"
+                          "kill -s \"$BOX_SIGNAL\" -- \"$BOX_GROUP$PPID\"\nwait\n";
     std::filesystem::permissions(box, std::filesystem::perms::owner_all);
     struct Case {
         const char* signal;
+        bool group; // sent to the program's process group rather than to the program
         bool ignored;
         const char* seconds; // how long the box stays unless it is taken away
-        int exitCode;        // 10 x the first box's end + the second's
-    } cases[] = {
-        {"TERM", false, "30", 11},
-        {"INT", false, "30", 11},
-        {"INT", true, "0.3", 0},
+        std::function<bool(int)> ended; // exit code 10 x the first box's end + the second's
+    } const cases[] = {
+        {"TERM", false, false, "30", testing::ExitedWithCode(11)},
+        {"INT", false, false, "30", testing::ExitedWithCode(11)},
+        {"HUP", true, false, "30", testing::ExitedWithCode(11)},
+        {"INT", false, true, "0.3", testing::ExitedWithCode(0)},
+        {"KILL", false, false, "30", testing::KilledBySignal(SIGKILL)},
     };
     // A display to show boxes on, as far as the box's process is concerned, for this process and
     // the ones it starts; as the tests had it afterwards.
@@ -100,14 +107,18 @@ TEST(MessageBox, SignalTakesTheBoxAwayUnlessTheProgramIgnoresIt)
             unsetenv(name);
     }
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.signal) + (c.ignored ? " ignored" : ""));
+        SCOPED_TRACE(std::string(c.signal) + (c.group ? " to the group" : "") + (c.ignored ? " ignored" : ""));
+        std::filesystem::remove(folder / "box");
         std::filesystem::remove(folder / "sleeper");
         setenv("BOX_SIGNAL", c.signal, 1);
+        setenv("BOX_GROUP", c.group ? "-" : "", 1);
         setenv("BOX_SECONDS", c.seconds, 1);
         const auto started = std::chrono::steady_clock::now();
-        // In a child process of the test, whose signal settings and box state it may change.
+        // In a child process of the test, whose signal settings and box state it may change, and
+        // which leads a process group of its own, as a game started from a shell does.
         EXPECT_EXIT(
             {
+                ::setpgid(0, 0);
                 if (c.ignored)
                     signal(SIGINT, SIG_IGN);
                 MessageBoxUseProcess(box.string());
@@ -115,12 +126,14 @@ TEST(MessageBox, SignalTakesTheBoxAwayUnlessTheProgramIgnoresIt)
                 const TMessageBoxEnd second = ShowMessageBox(TMessageKind::Error, "Error", "second");
                 std::_Exit(10 * int(first) + int(second));
             },
-            testing::ExitedWithCode(c.exitCode), "");
+            c.ended, "");
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-        std::ifstream sleeper(folder / "sleeper");
-        pid_t pid = 0;
-        EXPECT_TRUE(sleeper >> pid);
-        EXPECT_TRUE(pid > 0 && ProcessGone(pid));
+        for (const char* process : {"box", "sleeper"}) {
+            std::ifstream file(folder / process);
+            pid_t pid = 0;
+            EXPECT_TRUE(file >> pid) << process;
+            EXPECT_TRUE(pid > 0 && ProcessGone(pid)) << process;
+        }
     }
     for (const auto& [name, value] : previous)
         if (value)
@@ -128,6 +141,7 @@ TEST(MessageBox, SignalTakesTheBoxAwayUnlessTheProgramIgnoresIt)
         else
             unsetenv(name.c_str());
     unsetenv("BOX_SIGNAL");
+    unsetenv("BOX_GROUP");
     unsetenv("BOX_SECONDS");
     unsetenv("BOX_FOLDER");
 }

@@ -1,10 +1,12 @@
+#include "game/platform/exec_report.h"
 #include "game/platform/files.h"
 #include "game/platform/messages.h"
 
 #include <SDL.h>
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +27,14 @@ constexpr std::string_view kBoxProcessArgument = "--message-box";
 std::string gBoxProgram;
 // The process group of the box shown now (its process's id), 0 while none is.
 volatile sig_atomic_t gBoxGroup = 0;
-// SIGTERM or SIGINT came while a box was shown: the program is ending.
+// SIGTERM, SIGINT or SIGHUP came while a box was shown: the program is ending.
 volatile sig_atomic_t gInterrupted = 0;
+
+// The signals that end the program, and with it the box shown: a script's timeout or a session's
+// end, Ctrl+C in the terminal, the terminal closed.
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// What a box's process is sent when the program that showed it has gone, however it ended.
+constexpr int kParentGoneSignal = SIGHUP;
 
 // On whichever thread the signal lands: the box goes at once, which ends the wait for it.
 void EndBox(int)
@@ -38,7 +46,8 @@ void EndBox(int)
     errno = saved;
 }
 
-// SIGTERM and SIGINT end the box while it is shown; a signal the program ignores stays ignored.
+// The end signals end the box while it is shown; a signal the program ignores stays ignored (a
+// game started with nohup keeps its box after a hangup, as it keeps running).
 class BoxSignals {
 public:
     BoxSignals()
@@ -46,25 +55,29 @@ public:
         struct sigaction action {};
         action.sa_handler = EndBox;
         sigemptyset(&action.sa_mask);
-        for (size_t k = 0; k < std::size(kSignals); ++k) {
-            installed_[k] = ::sigaction(kSignals[k], nullptr, &previous_[k]) == 0 &&
-                            previous_[k].sa_handler != SIG_IGN && ::sigaction(kSignals[k], &action, nullptr) == 0;
+        for (size_t k = 0; k < std::size(kEndSignals); ++k) {
+            installed_[k] = ::sigaction(kEndSignals[k], nullptr, &previous_[k]) == 0 &&
+                            previous_[k].sa_handler != SIG_IGN && ::sigaction(kEndSignals[k], &action, nullptr) == 0;
         }
     }
     ~BoxSignals()
     {
-        for (size_t k = 0; k < std::size(kSignals); ++k)
+        for (size_t k = 0; k < std::size(kEndSignals); ++k)
             if (installed_[k])
-                ::sigaction(kSignals[k], &previous_[k], nullptr);
+                ::sigaction(kEndSignals[k], &previous_[k], nullptr);
     }
     BoxSignals(const BoxSignals&) = delete;
     BoxSignals& operator=(const BoxSignals&) = delete;
 
 private:
-    static constexpr int kSignals[] = {SIGTERM, SIGINT};
-    struct sigaction previous_[std::size(kSignals)] {};
-    bool installed_[std::size(kSignals)] = {};
+    struct sigaction previous_[std::size(kEndSignals)] {};
+    bool installed_[std::size(kEndSignals)] = {};
 };
+
+// In a box's process, on the signal that its program has gone (or SIGTERM): the whole group goes,
+// with the process that shows the box for it; only this process where it leads no group of its own
+// (started by hand).
+void EndBoxGroup(int) { ::kill(::getpgrp() == ::getpid() ? 0 : ::getpid(), SIGKILL); }
 
 // The texts break their lines with single CRs, as the system the game was made for shows them; the
 // box and a terminal both take LF.
@@ -96,25 +109,53 @@ TBoxProcess ShowBoxInProcess(TMessageKind kind, std::string_view caption, std::s
     for (size_t k = 0; k < std::size(words); ++k)
         argv[k] = words[k].data();
 
-    // The box's process leads a group of its own, so that ending it also ends any process it
-    // starts to show the box, and a Ctrl+C in the terminal reaches only the game.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    const BoxSignals endOnSignal;
-    pid_t box = 0;
-    const int spawned = posix_spawn(&box, gBoxProgram.c_str(), nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0)
+    // Everything the child needs is made before the fork; after it the child only makes system
+    // calls, which stays safe while the program runs other threads. It reports a failed exec
+    // through the pipe.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
         return TBoxProcess::NotStarted;
+    const char* const program = gBoxProgram.c_str();
+    const pid_t parent = ::getpid();
+    const BoxSignals endOnSignal;
+    // No handler of the program's runs in the child before its signals are set as the box needs.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t box = ::fork();
+    if (box == 0) {
+        ::close(report[0]);
+        // The box's process leads a group of its own, so that ending it also ends any process it
+        // starts to show the box, and a Ctrl+C in the terminal reaches only the game.
+        ::setpgid(0, 0);
+        for (const int end : kEndSignals)
+            ::signal(end, SIG_DFL);
+        // The box goes when the program goes, however it ends (a SIGKILL too, or a hangup that
+        // reached only the program's group): the system sends the signal when the thread that
+        // started the box ends, and that thread waits here until the box has gone. Where the
+        // program went before the request was made, the box is not shown.
+        ::prctl(PR_SET_PDEATHSIG, kParentGoneSignal);
+        if (::getppid() != parent)
+            ::_exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(program, argv, environ);
+        ExecReportFailure(report[1]);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::close(report[1]);
+    if (box < 0) {
+        ::close(report[0]);
+        return TBoxProcess::NotStarted;
+    }
+    if (ExecReportRead(report[0]) != 0) {
+        // The child never became the box: collect it so that it leaves no zombie behind.
+        while (::waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return TBoxProcess::NotStarted;
+    }
     gBoxGroup = box;
     // A signal that came while the process was being started.
     if (gInterrupted)
@@ -184,6 +225,13 @@ std::optional<int> MessageBoxProcessMain(int argc, const char* const* argv)
 {
     if (argc != 5 || argv[1] != kBoxProcessArgument)
         return std::nullopt;
+    // Before the box is shown, which starts a process of its own to show it: the signal that the
+    // program which asked for the box has gone (and SIGTERM) takes that process too.
+    struct sigaction action {};
+    action.sa_handler = EndBoxGroup;
+    sigemptyset(&action.sa_mask);
+    for (const int end : {kParentGoneSignal, SIGTERM})
+        ::sigaction(end, &action, nullptr);
     const TMessageKind kind = std::string_view(argv[2]) == "warning" ? TMessageKind::Warning : TMessageKind::Error;
     return ShowBoxHere(kind, argv[3], argv[4]) ? 0 : 1;
 }
