@@ -19,7 +19,8 @@ void FunctionClear(TzelFunction& function)
 }
 
 // The text fields travel whole, bytes after the length included, so that a function written back
-// is byte-identical to the one read.
+// is byte-identical to the one read. A length byte above a field's size is the stream's to take: a
+// scene file's is cut to the field, a save's refused while the save is checked.
 void FunctionLoadFromStream(TzelFunction& function, Stream& stream)
 {
     FunctionClear(function);

@@ -81,6 +81,8 @@ void Stream::Seek(size_t position)
 
 void Stream::ThrowPastEnd() { throw ReadError("stream read error: unexpected end of data"); }
 
+void Stream::ThrowLongText() { throw ReadError("stream read error: a text longer than its field"); }
+
 void Stream::RequireCount(int64_t count, size_t bytesEach)
 {
     if (count < 0)

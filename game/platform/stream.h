@@ -115,12 +115,25 @@ public:
     std::vector<uint8_t> ReadByteVector(size_t count);
     void Skip(size_t count);
 
+    // How ReadString takes a length byte above the string's size. A data file's is cut to the size,
+    // the bytes behind it kept as read: the text the game keeps, uses and saves is what the field
+    // holds, so that a save never carries the file's longer byte. A save game being checked refuses
+    // one with ReadError, as no save the game writes holds one.
+    enum class TLongText : uint8_t { Cut, Refuse };
+    TLongText LongText() const { return longText_; }
+    void SetLongText(TLongText how) { longText_ = how; }
+
     template <int N>
     ShortString<N> ReadString()
     {
         ShortString<N> s;
         s.Length = ReadByte();
         ReadBytes(s.Chars.data(), N);
+        if (s.Length > N) {
+            if (longText_ == TLongText::Refuse)
+                ThrowLongText();
+            s.Length = uint8_t(N);
+        }
         return s;
     }
     template <int N>
@@ -169,6 +182,7 @@ public:
 
 private:
     [[noreturn]] static void ThrowPastEnd();
+    [[noreturn]] static void ThrowLongText();
     // Reads the file so that the count bytes from the position are in the buffer.
     void Fill(size_t count);
     // The byte at the position, once Require has made it available.
@@ -180,4 +194,5 @@ private:
     size_t base_ = 0;
     size_t filled_ = 0;
     size_t pos_ = 0;
+    TLongText longText_ = TLongText::Cut;
 };

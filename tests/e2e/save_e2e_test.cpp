@@ -2,6 +2,7 @@
 // courtyard.
 #include "tests/e2e/e2e_harness.h"
 #include "tools/formats/scene.h"
+#include "tools/formats/sound.h"
 
 #include <gtest/gtest.h>
 
@@ -219,4 +220,56 @@ TEST(GameE2E, APackNeitherTheSaveNorTheGameBeforeCanReadEndsTheGame)
     game.Key("F3");
     EXPECT_EQ(game.WaitForExit(), 1);
     EXPECT_NE(game.Log().find("graphics pack \"GFX/court.vkp\" is damaged"), std::string::npos) << game.Log();
+}
+
+// A world whose data holds texts longer than their fields, on the three routes by which such a
+// text reaches every save: the start scene's function "keep", made global and copied into close-up
+// view 0, has an unused text argument whose length byte is 40 (a field of 30), and the bank's
+// sequence "talk" a name whose length byte is 40 (a field of 32). F2 then F3 loads the quick save
+// without a box: the scene is entered from the save, where its start function sets save picture 7.
+TEST(GameE2E, AQuickSaveOfDataWithTextsLongerThanTheirFieldsLoads)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    TzelFunction keep = ScriptFunction("keep", {ScriptCommand(19, {2, 1, 1}, {"", "unused"})});
+    keep.Commands[0].S[1].Length = 40;
+    SceneFile world;
+    world.Title = "init";
+    world.Objects = {{0, "backdrop", 400, 1, 300, 800, 600, "court_back", {}}};
+    world.Functions = {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}),
+                                                ScriptCommand(48, {}, {"kit.bank"}),
+                                                ScriptCommand(16, {2}, {"keep"}),
+                                                ScriptCommand(38, {6}),
+                                                ScriptCommand(38, {8, 0}, {"keep"}),
+                                                ScriptCommand(12, {3}),
+                                                ScriptCommand(114),
+                                                ScriptCommand(12, {7})}),
+                       keep};
+    WriteGameFile(game, "SCENE/init.zel", SceneFileWrite(world));
+    std::vector<uint8_t> bank = WriteSoundBank({{"drip", true, "drip.ogg", 0}}, {{"talk", false, {0}}});
+    bank[12 + 71 + 4] = 40; // the sequence's name, behind the one sample and the sequence count
+    WriteGameFile(game, "SFX/kit.bank", bank);
+    ASSERT_TRUE(game.Start());
+
+    const std::filesystem::path quick = game.Folder() / "save" / "quick.save";
+    const auto savedPicture = [&] {
+        const std::vector<uint8_t> bytes = E2EReadBytes(quick);
+        return bytes.size() < 4 ? -1 : int32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24);
+    };
+    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    ASSERT_EQ(savedPicture(), 3);
+    // F3, then F2 once the load had its time: F2 takes the quick save away before it presses the
+    // key, so a load that had not begun yet is asked for again.
+    int32_t picture = 3;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
+    while (picture != 7 && std::chrono::steady_clock::now() < end) {
+        game.Key("F3");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (E2EWaitForControl(game) == "init.zel")
+            picture = savedPicture();
+    }
+    EXPECT_EQ(picture, 7);
+    EXPECT_EQ(game.Log().find("Cannot"), std::string::npos) << game.Log();
+    EXPECT_EQ(game.Close(), 0);
 }

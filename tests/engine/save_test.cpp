@@ -466,10 +466,14 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndTheGameBefore)
         {"global timer function 1 of 1", setInt(at.GlobalTimers, 1), BroughtBack},
         {"sun object 3 of 3", setInt(at.Sun, 3), BroughtBack},
         {"a screen button's name", setByte(at.DayEnd + 4, 33), BroughtBack},
+        {"a screen button's normal picture", setByte(at.DayEnd + 4 + 33, 33), BroughtBack},
+        {"a screen button's hover picture", setByte(at.DayEnd + 4 + 66, 33), BroughtBack},
         {"a screen button's pressed picture", setByte(at.DayEnd + 4 + 99, 33), BroughtBack},
         {"a screen button's function 1 of 1", setInt(at.DayEnd + 4 + 132, 1), BroughtBack},
         {"slot function 1 of 1", setInt(at.SlotFunction, 1), BroughtBack},
+        {"a close-up picture's material", setByte(at.CloseUps + 8 + 16, 33), BroughtBack},
         {"a close-up function's name", setByte(at.ViewFunctions + 4, 31), BroughtBack},
+        {"a close-up function's command text", setByte(at.ViewFunctions + 4 + 35 + 40, 31), BroughtBack},
         {"an item carried twice", setInt(at.Items + 8, 3), BroughtBack},
         {"key press function 4 of 4", setInt(at.Keys + 3 * 20 + 4, 4), BroughtBack},
         {"key release function -2", setInt(at.Keys + 3 * 20 + 8, -2), BroughtBack},
@@ -498,6 +502,105 @@ TEST(SaveRestore, DamagedSavesEndInAMessageAndTheGameBefore)
         EXPECT_FALSE(s.Loaded);
         EXPECT_EQ(s.SavePicture, 3);
         EXPECT_TRUE(s.ControlOn);
+    }
+}
+
+namespace {
+
+// A text as a data file may hold it: every byte of the field text, under the given length byte.
+template <int N>
+ShortString<N> FieldOfText(char first, uint8_t length)
+{
+    ShortString<N> text;
+    for (int k = 0; k < N; ++k)
+        text.Chars[size_t(k)] = char(first + k % 26);
+    text.Length = length;
+    return text;
+}
+
+} // namespace
+
+// Texts of the data whose length byte is above their field (40 in a string[30] or string[32]) reach
+// every save by three routes: a scene function made global (command 16, A1 = 2), a scene function
+// copied into a close-up view (command 38, sub-commands 6 then 8) and the sequence names of a bank.
+// The game keeps them cut to their fields, so a save it writes holds them cut and loads; a length
+// byte of exactly the field's size is a whole field on every route.
+TEST(SaveRestore, DataTextsLongerThanTheirFieldsAreKeptCutAndTheirSavesLoad)
+{
+    enum Route { MadeGlobal, CopiedIntoAView, BankSequence };
+    struct Case {
+        const char* what;
+        Route route;
+        uint8_t length;
+    } cases[] = {
+        {"a function made global, 40 in 30", MadeGlobal, 40},
+        {"a function made global, 30 in 30", MadeGlobal, 30},
+        {"a function copied into a view, 40 in 30", CopiedIntoAView, 40},
+        {"a function copied into a view, 30 in 30", CopiedIntoAView, 30},
+        {"a bank's sequence name, 40 in 32", BankSequence, 40},
+        {"a bank's sequence name, 32 in 32", BankSequence, 32},
+    };
+    // Each text fills its field; the scripts name the function by its 30 characters. The function
+    // "shared" carries its name and an unused text argument of its first command so.
+    const ShortString<30> name = FieldOfText<30>('a', 30);
+    const ShortString<32> sequence = FieldOfText<32>('k', 32);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        SceneFile room = SaveTestRoom();
+        TzelFunction& shared = room.Functions[3];
+        if (c.route != BankSequence) {
+            shared.Name = FieldOfText<30>('a', c.length);
+            shared.Commands[0].S[1] = FieldOfText<30>('n', c.length);
+            const auto at = room.Functions[0].Commands.begin() + 4; // before the start's own ending
+            if (c.route == MadeGlobal)
+                room.Functions[0].Commands.insert(at, ScriptCommand(16, {2}, {name.View()}));
+            else
+                room.Functions[0].Commands.insert(at, {ScriptCommand(38, {6}), ScriptCommand(38, {8, 0}, {name.View()})});
+        } else {
+            std::vector<uint8_t> bank =
+                WriteSoundBank({{"drip", true, "drip.ogg", 0}, {"hello", false, "hello.ogg", 1}},
+                               {{sequence.Str(), false, {1, 0, 1}}, {"hum", true, {0}}});
+            bank[12 + 2 * 71 + 4] = c.length; // the first sequence's name, behind two samples and the count
+            f.Folder.Write("SFX/room.bnk", bank);
+        }
+        f.Folder.Write("SCENE/room.zel", SceneFileWrite(room));
+        // The texts the route keeps, each as long as its field.
+        const auto expectKeptCut = [&](const TzelScene& s) {
+            if (c.route == MadeGlobal) {
+                const int32_t g = ScriptFindGlobalFunction(s, name.View());
+                ASSERT_GE(g, 0);
+                const TzelCommand& command = s.GlobalFunctions[size_t(g)].Commands[0];
+                EXPECT_EQ(command.S[1].Length, 30);
+                EXPECT_EQ(command.S2(), FieldOfText<30>('n', 30).View());
+            } else if (c.route == CopiedIntoAView) {
+                ASSERT_EQ(s.CloseUpCount(), 1);
+                ASSERT_EQ(s.CloseUps[0].FunctionCount, 1);
+                const TzelFunction& copy = s.CloseUps[0].Functions[0];
+                EXPECT_EQ(copy.Name.Length, 30);
+                EXPECT_EQ(copy.Name.View(), name.View());
+                ASSERT_EQ(copy.CommandCount(), 1);
+                EXPECT_EQ(copy.Commands[0].S[1].Length, 30);
+            } else {
+                ASSERT_GE(s.Sound.SeqCount(), 1);
+                EXPECT_EQ(s.Sound.Seqs[0].Name.Length, 32);
+                EXPECT_EQ(s.Sound.Seqs[0].Name.View(), sequence.View());
+            }
+        };
+        auto played = f.InRoom();
+        ASSERT_EQ((*played)->ErrorMessage, "");
+        expectKeptCut(**played);
+        ASSERT_TRUE(SaveWriteGame(**played, "quick.save"));
+
+        auto loaded = f.InRoom();
+        EXPECT_TRUE(SaveRestoreGame(**loaded, "quick.save"));
+        EXPECT_EQ((*loaded)->ErrorMessage, "");
+        EXPECT_EQ((*loaded)->LastRestore, TRestoreEnd::Restored);
+        expectKeptCut(**loaded);
+        if (c.route == BankSequence) {
+            ASSERT_EQ((*loaded)->Sound.SeqGroupCount(), 1); // the room's bank, remembered by the save
+            EXPECT_EQ((*loaded)->Sound.SeqGroups[0].Seqs[0].Name.View(), sequence.View());
+        }
     }
 }
 

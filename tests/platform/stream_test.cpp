@@ -80,6 +80,39 @@ TEST(ShortString, SetCutsClearsTheRestAndTakesItsOwnText)
     EXPECT_EQ(s.View(), "y");
 }
 
+// A data file's length byte above the string's size is cut to the size, the bytes behind it as
+// read; a stream set to refuse such a byte (a save being checked) raises ReadError. A length byte
+// of exactly the size is a whole field either way, and one below it keeps the bytes behind the text.
+TEST(Stream, ALengthByteAboveTheSizeIsCutOrRefused)
+{
+    const auto field = [](uint8_t length, Stream::TLongText how) {
+        Stream in(std::vector<uint8_t>{length, 'a', 'b', 'c', 'd', 'e', 0x7f});
+        in.SetLongText(how);
+        return in;
+    };
+    for (const uint8_t length : {uint8_t(6), uint8_t(7), uint8_t(40), uint8_t(255)}) {
+        SCOPED_TRACE(int(length));
+        Stream data = field(length, Stream::TLongText::Cut);
+        const ShortString<6> cut = data.ReadString<6>();
+        EXPECT_EQ(cut.Length, 6);
+        EXPECT_EQ(cut.View(), "abcde\x7f");
+        EXPECT_EQ(data.Remaining(), 0u);
+
+        Stream save = field(length, Stream::TLongText::Refuse);
+        if (length > 6)
+            EXPECT_THROW(save.ReadString<6>(), ReadError);
+        else
+            EXPECT_EQ(save.ReadString<6>().Length, 6);
+    }
+    for (const auto how : {Stream::TLongText::Cut, Stream::TLongText::Refuse}) {
+        Stream in = field(2, how);
+        const ShortString<6> s = in.ReadString<6>();
+        EXPECT_EQ(s.View(), "ab");
+        EXPECT_EQ(s.Chars[5], '\x7f');
+    }
+    EXPECT_EQ(Stream().LongText(), Stream::TLongText::Cut); // every stream reads as a data file's
+}
+
 TEST(Stream, Int32RunsReadWholeOrNotAtAll)
 {
     Stream out;

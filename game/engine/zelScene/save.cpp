@@ -19,23 +19,6 @@ namespace {
 
 constexpr size_t kEntryAnimationBytes = 24;
 
-// A string whose length byte is above its size: no save the game writes holds one (every text it
-// stores is cut to its field), so a save holding one is read out of step or damaged.
-template <int N>
-void RequireText(const ShortString<N>& text)
-{
-    if (text.Length > N)
-        throw ReadError("a text longer than its field");
-}
-
-void RequireFunctionTexts(const TzelFunction& function)
-{
-    RequireText(function.Name);
-    for (const TzelCommand& command : function.Commands)
-        for (const auto& text : command.S)
-            RequireText(text);
-}
-
 void ReadChecked(Stream& in, const std::function<bool(int32_t)>& valid)
 {
     if (!valid(in.ReadInt32()))
@@ -146,11 +129,22 @@ public:
     }
 };
 
+// Every string the checker reads, its own and those of the blocks' readers, refuses a length byte
+// above its size: no save the game writes holds one (the data files' texts are cut to their fields
+// as they are read, and every text set in play is cut), so a save holding one is read out of step
+// or damaged.
 class TSaveChecker : public TSaveReader {
 public:
     static constexpr bool kWriting = false;
     static constexpr bool kApplying = false;
-    using TSaveReader::TSaveReader;
+
+    explicit TSaveChecker(Stream& in) : TSaveReader(in), longTextBefore_(in.LongText())
+    {
+        in.SetLongText(Stream::TLongText::Refuse);
+    }
+    ~TSaveChecker() { in_.SetLongText(longTextBefore_); }
+    TSaveChecker(const TSaveChecker&) = delete;
+    TSaveChecker& operator=(const TSaveChecker&) = delete;
 
     // Fields are read into scratch values: the scene stays as it is.
     void Int32(int32_t&) { in_.ReadInt32(); }
@@ -159,7 +153,7 @@ public:
     template <int N>
     void String(ShortString<N>&)
     {
-        RequireText(in_.ReadString<N>());
+        in_.ReadString<N>();
     }
     template <class Valid>
     void Checked(int32_t&, Valid valid)
@@ -171,6 +165,9 @@ public:
     {
         check(in_);
     }
+
+private:
+    const Stream::TLongText longTextBefore_;
 };
 
 struct TSaveHeader {
@@ -279,7 +276,6 @@ void SyncGlobalFunctions(Io& io, TzelScene& scene, TSaveBounds& bounds)
                  for (int32_t i = 0; i < count; ++i) {
                      TzelFunction scratch;
                      FunctionLoadFromStream(scratch, in);
-                     RequireFunctionTexts(scratch);
                  }
                  bounds.GlobalFunctions = count;
                  for (const int32_t index : bounds.WaitingGlobalIndexes)
@@ -300,14 +296,9 @@ void SyncButtons(Io& io, TzelScene& scene, const TSaveBounds& bounds)
                  scratch.Root = scene.Inventory.Root != nullptr ? &root : nullptr;
                  InventoryReadButtons(scratch, in);
                  const auto globalIndex = IndexOrNone(bounds.GlobalFunctions);
-                 for (const TzelHudButton& button : scratch.Buttons) {
-                     RequireText(button.Name);
-                     RequireText(button.NormalMaterial);
-                     RequireText(button.HoverMaterial);
-                     RequireText(button.PressedMaterial);
+                 for (const TzelHudButton& button : scratch.Buttons)
                      if (!globalIndex(button.Function))
                          throw ReadError("a screen button's function out of range");
-                 }
                  // An inventory that no script gave a slot function has 0.
                  if (scratch.SlotFunction != 0 && !globalIndex(scratch.SlotFunction))
                      throw ReadError("the slot function out of range");
@@ -344,8 +335,6 @@ void SyncCloseUps(Io& io, TzelScene& scene)
             for (int32_t i = 0; i < count; ++i) {
                 TzelAddLoc scratch; // no scene-graph objects: only the bytes are read
                 CloseUpLoadFromStream(scratch, in);
-                for (int32_t f = 0; f < scratch.FunctionCount; ++f)
-                    RequireFunctionTexts(scratch.Functions[size_t(f)]);
             }
         });
 }
@@ -382,11 +371,6 @@ void SyncSound(Io& io, TzelScene& scene)
              [](Stream& in) {
                  TzelSound scratch;
                  SoundLoadSeqGroups(scratch, in);
-                 for (const TzelSoundSeqGroup& group : scratch.SeqGroups) {
-                     RequireText(group.Name);
-                     for (const TzelSoundSeq& seq : group.Seqs)
-                         RequireText(seq.Name);
-                 }
              });
     io.Block([&](Stream& out) { SoundSaveSlots(sound, out); }, [&](Stream& in) { SoundLoadSlots(sound, in); },
              [](Stream& in) { in.Skip(kSaveSlotBytes * kSoundSlots); });
