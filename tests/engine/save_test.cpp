@@ -1210,6 +1210,15 @@ void ExpectTheGame(SaveGameRecord& game, const std::vector<uint8_t>& before)
     EXPECT_EQ(a, now.end()) << "the game differs from the one before the load at " << (a - now.begin());
 }
 
+// A game in the room, played a little once the player has control.
+std::unique_ptr<SaveGameRecord> PlayingInRoom(const SaveGameFolder& f)
+{
+    auto game = f.InRoom();
+    TickUntilPlaying(*game);
+    PlayALittle(*game);
+    return game;
+}
+
 } // namespace
 
 // A game that had no location pack, no bank and no person pack (a title that loads none) comes back
@@ -1442,5 +1451,112 @@ TEST(SaveLoad, AFileNeitherTheSaveNorTheGameBeforeCanReadEndsTheGame)
         EXPECT_EQ(s.LastRestore, TRestoreEnd::Lost);
         EXPECT_FALSE(s.Restoring);
         EXPECT_FALSE(s.LoadUnderWay.Active);
+    }
+}
+
+namespace {
+
+// What a scene function of the room loaded during play, away from what the room's start function
+// loads: a bank, the location pack (with the lamp lit from it) or the person pack.
+struct LoadedInPlay {
+    const char* what;
+    std::vector<TzelCommand> commands;
+};
+
+std::vector<LoadedInPlay> FilesLoadedInPlay()
+{
+    return {
+        {"a bank of three sequences", {ScriptCommand(48, {}, {"three.bnk"})}},
+        {"a bank of as many sequences", {ScriptCommand(48, {}, {"two.bnk"})}},
+        {"the location pack", {ScriptCommand(49, {0}, {"room2.vkp"}), ScriptCommand(54, {}, {"lamp", "lamp_lit"})}},
+        {"the person pack", {ScriptCommand(49, {1}, {"person2.vkp"})}},
+        {"all three",
+         {ScriptCommand(48, {}, {"three.bnk"}), ScriptCommand(49, {0}, {"room2.vkp"}),
+          ScriptCommand(54, {}, {"lamp", "lamp_lit"}), ScriptCommand(49, {1}, {"person2.vkp"})}},
+    };
+}
+
+// The other banks and packs a scene function of the room loads; the room's start function loads
+// the person pack as well.
+void WriteFilesLoadedInPlay(const SaveGameFolder& f)
+{
+    std::vector<TzelCommand> start = SaveTestRoom().Functions[0].Commands;
+    start.insert(start.begin(), ScriptCommand(49, {1}, {"person.vkp"}));
+    WriteRoomStartingWith(f, "room.zel", start);
+    f.Folder.Write("SFX/three.bnk", WriteSoundBank({{"drip", true, "drip.ogg", 0}},
+                                                   {{"one", false, {0, 0}}, {"two", false, {0, 0, 0}}, {"three", true, {0}}}));
+    f.Folder.Write("SFX/two.bnk", WriteSoundBank({{"drip", true, "drip.ogg", 0}}, {{"ask", false, {0, 0}}, {"tell", false, {0}}}));
+    f.Folder.Write("GFX/room2.vkp",
+                   SaveTestPack({{"lamp_lit", ""}, {"door_a", "door_b"}, {"door_b", "door_a"}, {"lamp", ""}}));
+    f.Folder.Write("GFX/person2.vkp", SaveTestPack({{"p_walk", "p_stand"}, {"p_stand", ""}, {"p_sit", ""}}));
+}
+
+// The files a game has loaded: its person pack, location pack and bank, and the entries and
+// sequence counts they hold.
+std::string FilesOf(const TzelScene& s)
+{
+    return s.PlayerMaterials.FileName.Str() + " " + std::to_string(s.Library2->Materials.size()) + ", " +
+           s.ObjectMaterials.FileName.Str() + " " + std::to_string(s.Library1->Materials.size()) + ", " +
+           s.Sound.BankName.Str() + " " + std::to_string(s.Sound.SeqCount());
+}
+
+} // namespace
+
+// A save made after a scene function loaded another bank or pack comes back with them, not with
+// what the saved scene's start function loads: the positions of the bank's sequences, the lamp lit
+// from the other pack, and a save made at once is the save restored.
+TEST(SaveRestore, BanksAndPacksLoadedInPlayComeBack)
+{
+    for (const LoadedInPlay& c : FilesLoadedInPlay()) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        WriteFilesLoadedInPlay(f);
+        auto played = f.InRoom();
+        TzelScene& p = **played;
+        for (const TzelCommand& command : c.commands)
+            ScriptExecute(p, command, 0);
+        SoundSeqPlayNext(p.Sound, p.Sound.SeqCount() - 1);
+        const std::string files = FilesOf(p);
+        const std::string lamp = p.Objects[2].Sprite->MaterialName;
+        const std::vector<uint8_t> bytes = GameNow(*played);
+
+        auto game = f.InRoom();
+        TzelScene& s = **game;
+        Stream file{std::vector<uint8_t>(bytes)};
+        EXPECT_TRUE(SaveRestoreFromStream(s, file, "x.save")) << s.ErrorMessage;
+        EXPECT_EQ(FilesOf(s), files);
+        EXPECT_EQ(s.Objects[2].Sprite->MaterialName, lamp);
+        EXPECT_NE(MaterialLibraryFind(*s.Library1, lamp), nullptr);
+        EXPECT_EQ(s.Sound.Seqs.back().Position, 1);
+        // All but the picture number, which the start function sets, and the caption.
+        const std::vector<uint8_t> again = GameNow(*game);
+        const auto [a, b] = std::mismatch(again.begin() + 55, again.end(), bytes.begin() + 55, bytes.end());
+        EXPECT_TRUE(a == again.end() && b == bytes.end())
+            << "the restored game differs from the save at " << (a - again.begin());
+    }
+}
+
+// The game a refused load replaces had loaded another bank or pack in play: it comes back with
+// them, as it was.
+TEST(SaveLoad, TheGameBeforeComesBackWithTheBanksAndPacksItLoadedInPlay)
+{
+    for (const LoadedInPlay& c : FilesLoadedInPlay()) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        WriteFilesLoadedInPlay(f);
+        WriteDamagedSave(f, "quick.save");
+        auto game = PlayingInRoom(f);
+        TzelScene& s = **game;
+        for (const TzelCommand& command : c.commands)
+            ScriptExecute(s, command, 0);
+        const std::string files = FilesOf(s);
+        const std::vector<uint8_t> before = GameNow(*game);
+
+        PressForATick(*game, VK_F3);
+        EXPECT_NE(s.ErrorMessage.find("\"save/quick.save\": it is damaged"), std::string::npos) << s.ErrorMessage;
+        EXPECT_EQ(s.LastRestore, TRestoreEnd::RolledBack);
+        EXPECT_EQ(FilesOf(s), files);
+        TickUntilPlaying(*game);
+        ExpectTheGame(*game, before);
     }
 }

@@ -595,6 +595,17 @@ void ReloadBankIfChanged(TzelSound& sound, const ShortString<50>& stored, TStore
         SoundUnloadBank(sound);
 }
 
+// The person pack, the location pack and the bank a save names, each loaded as how takes a stored
+// name (ReloadPackIfChanged, ReloadBankIfChanged) unless it is the one in use.
+void LoadStoredFiles(TzelScene& scene, const TSaveHeader& header, TStoredFiles how)
+{
+    ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack, how,
+                        scene.LoadFallback.PersonPackEntries);
+    ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack, how,
+                        scene.LoadFallback.LocationPackEntries);
+    ReloadBankIfChanged(scene.Sound, header.Bank, how);
+}
+
 // The end of every restore that reached the saved scene: the camera jumps, the restored time of
 // day is applied, the scene fades in from black, the location music plays and the player has
 // control. A restore that could not bring any game back ends the same way, with the cursor shown:
@@ -644,17 +655,18 @@ TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file, TStoredFiles fi
     ++scene.RestoreSerial;
     try {
         SceneClear(scene);
-        ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack, files,
-                            scene.LoadFallback.PersonPackEntries);
-        ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack, files,
-                            scene.LoadFallback.LocationPackEntries);
-        ReloadBankIfChanged(scene.Sound, header.Bank, files);
+        LoadStoredFiles(scene, header, files);
         scene.PrevSceneName = header.PrevScene;
         scene.SceneName = header.Scene;
         SceneResetState(scene);
         scene.Loaded = true;
         SceneOpenFile(scene, header.Scene.View());
         ScriptRunFunction(scene, 0, 0, 0, false);
+        // A save made after a scene function loaded other packs or another bank (commands 48 and
+        // 49) names those, and the start function has just loaded its own: the saved ones are
+        // loaded again, before the blocks read against them (the objects' materials against the
+        // packs, the sequence positions against the bank's sequences, the packs' speeds).
+        LoadStoredFiles(scene, header, files);
     } catch (const std::exception& e) {
         return {e.what(), true, std::current_exception()};
     }

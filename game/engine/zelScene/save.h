@@ -52,11 +52,13 @@ bool SaveWriteGame(TzelScene& scene, std::string_view name);
 
 // Restores the game from "save\" + name. A file that cannot be read, is larger than kMaxSaveBytes
 // or shorter than its header, names the load scene or a scene, pack or bank that does not exist is
-// refused before anything changes. A save refused after the running game was cleared (its scene
-// file damaged, its start function failing, its body damaged or not fitting the scene) brings back
-// the game kept by SaveKeepFallback: the one a load replaces, else the game running when the
-// restore began. LastRestore tells which way it ended. True when every block was applied; false,
-// doing nothing, while another restore runs.
+// refused before anything changes. The packs and the bank the save names are loaded before the
+// saved scene's start function runs, and again after it where that function loaded others, so that
+// the blocks are read against the files the game had when it was saved. A save refused after the
+// running game was cleared (its scene file damaged, its start function failing, its body damaged or
+// not fitting the scene) brings back the game kept by SaveKeepFallback (SaveRollBack): the one a
+// load replaces, else the game running when the restore began. LastRestore tells which way it
+// ended. True when every block was applied; false, doing nothing, while another restore runs.
 bool SaveRestoreGame(TzelScene& scene, std::string_view name);
 // The same from bytes already in memory (name is only for the messages).
 bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name);
