@@ -713,32 +713,6 @@ TEST(SaveLoad, ARefusedLoadLeavesTheGameAsItWas)
     }
 }
 
-// When the game before the load cannot be brought back either (its scene file has changed since,
-// so that the game no longer fits it), the game goes on in what the load left, with control and the
-// cursor given back.
-TEST(SaveLoad, WithoutTheGameBeforeTheLoadControlAndTheCursorComeBack)
-{
-    SaveGameFolder f;
-    WriteRefusalScenes(f);
-    SceneFile hall = SaveTestRoom();
-    f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
-    auto played = f.InRoom();
-    std::vector<uint8_t> bytes = Saved(*played).TakeBytes();
-    WriteStringAt(bytes, 329, "cut.zel");
-    f.Folder.Write("save/quick.save", bytes);
-    SaveGameRecord game;
-    SceneLoad(*game, "hall.zel");
-    TickUntilPlaying(game);
-    hall.Objects.push_back({1, "chair", 50, 1, 400, 20, 20, "lamp", {}});
-    f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
-
-    PressForATick(game, VK_F3);
-    EXPECT_NE(game->ErrorMessage.find("brought back"), std::string::npos) << game->ErrorMessage;
-    EXPECT_TRUE(game->ControlOn);
-    EXPECT_TRUE(game->Cursor->Visible);
-    EXPECT_EQ(game->FadeTime, 1);
-}
-
 // A load into a scene whose start function took control away: the restore gives it back, also to
 // the walk, which puts control back as it was saved at its end.
 TEST(SaveLoad, ControlStaysAfterAWalkInARestoredIntro)
@@ -1210,6 +1184,16 @@ void ExpectTheGame(SaveGameRecord& game, const std::vector<uint8_t>& before)
     EXPECT_EQ(a, now.end()) << "the game differs from the one before the load at " << (a - now.begin());
 }
 
+// The load scene "SCENE/loadgame.zel" with this start function.
+void WriteLoadScene(const SaveGameFolder& f, std::vector<TzelCommand> start)
+{
+    SceneFile load;
+    load.Title = "loadgame";
+    load.Functions = {ScriptFunction("start", {})};
+    load.Functions[0].Commands = std::move(start);
+    f.Folder.Write("SCENE/loadgame.zel", SceneFileWrite(load));
+}
+
 // A game in the room, played a little once the player has control.
 std::unique_ptr<SaveGameRecord> PlayingInRoom(const SaveGameFolder& f)
 {
@@ -1348,11 +1332,7 @@ TEST(SaveLoad, ALoadSceneThatWaitsLoadsAfterItsWait)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SaveGameFolder f;
-        SceneFile load;
-        load.Title = "loadgame";
-        load.Functions = {ScriptFunction("start", {})};
-        load.Functions[0].Commands = c.loadScene;
-        f.Folder.Write("SCENE/loadgame.zel", SceneFileWrite(load));
+        WriteLoadScene(f, c.loadScene);
         if (c.damaged) {
             WriteDamagedSave(f, "quick.save");
         } else {
@@ -1360,10 +1340,8 @@ TEST(SaveLoad, ALoadSceneThatWaitsLoadsAfterItsWait)
             PlayInRoom(*played);
             ASSERT_TRUE(SaveWriteGame(**played, "quick.save"));
         }
-        auto game = f.InRoom();
+        auto game = PlayingInRoom(f);
         TzelScene& s = **game;
-        TickUntilPlaying(*game);
-        PlayALittle(*game);
         const std::vector<uint8_t> before = GameNow(*game);
 
         PressForATick(*game, VK_F3);
@@ -1451,6 +1429,76 @@ TEST(SaveLoad, AFileNeitherTheSaveNorTheGameBeforeCanReadEndsTheGame)
         EXPECT_EQ(s.LastRestore, TRestoreEnd::Lost);
         EXPECT_FALSE(s.Restoring);
         EXPECT_FALSE(s.LoadUnderWay.Active);
+    }
+}
+
+// A rollback that cannot bring the game before back leaves neither game to go on with: the one that
+// replaced it stopped part way. The game ends as on a data file that cannot be read: the error
+// escapes the tick (the shell shows it after the refusal and ends with a failure). The game before
+// was kept and no longer fits its scene, which gained an object since, or none was kept, the load
+// scene having been entered without a load. Through F3, the restore of a timer's command 34, a new
+// game from the menu, and the load scene's command 34.
+TEST(SaveLoad, ARollBackThatCannotBringTheGameBackEndsTheGame)
+{
+    const auto afterATimer = [](int32_t function) {
+        return [=](SaveGameRecord& game) {
+            ScriptStartTimer(*game, function, true, 0.01f);
+            SceneTick(*game, 0.05f);
+        };
+    };
+    struct Case {
+        const char* what;
+        bool hallChanges;
+        std::function<void(SaveGameRecord&)> act;
+        const char* message;
+        const char* error;
+    } cases[] = {
+        {"F3", true, [](SaveGameRecord& game) { PressForATick(game, VK_F3); }, "Cannot load the saved game \"save/quick.save\": it is damaged",
+         "The game from before could not be brought back: it is damaged or does not fit its scene"},
+        {"a timer's restore", true, afterATimer(4), "Cannot load the saved game \"save/quick.save\": it is damaged",
+         "The game from before could not be brought back"},
+        {"a new game",
+         true,
+         [](SaveGameRecord& game) {
+             EscKey(game);
+             ASSERT_TRUE(game->MenuShown);
+             ClickAt(game, 384, 121); // New game
+         },
+         "Cannot start a new game: sound bank", "The game from before could not be brought back"},
+        {"the load scene entered without a load", false, afterATimer(5),
+         "Cannot load the saved game \"save/quick.save\": it is damaged", "There is no game from before to go back to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        WriteRefusalScenes(f);
+        WriteDamagedSave(f, "quick.save");
+        WriteRoomStartingWith(f, "mov04.zel", {ScriptCommand(48, {}, {"bad.bnk"})});
+        SceneFile hall = SaveTestRoom();
+        hall.Functions.push_back(ScriptFunction("restore", {ScriptCommand(34)}));
+        hall.Functions.push_back(ScriptFunction("to the load scene", {ScriptCommand(50, {0, 1}, {"loadgame.zel"})}));
+        f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
+        SaveGameRecord game;
+        TzelScene& s = *game;
+        SceneLoad(s, "hall.zel");
+        MenuPageInit(s.Menu, *s.MenuRoot);
+        TickUntilPlaying(game);
+        s.LoadFileName = "quick.save";
+        if (c.hallChanges) {
+            hall.Objects.push_back({1, "chair", 50, 1, 400, 20, 20, "lamp", {}});
+            f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
+        }
+        try {
+            c.act(game);
+            ADD_FAILURE() << "the game went on: " << s.ErrorMessage;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        EXPECT_NE(s.ErrorMessage.find(c.message), std::string::npos) << s.ErrorMessage;
+        EXPECT_EQ(s.LastRestore, TRestoreEnd::Lost);
+        EXPECT_FALSE(s.Restoring);
+        EXPECT_FALSE(s.LoadUnderWay.Active);
+        EXPECT_TRUE(s.LoadFallback.Save.empty());
     }
 }
 
