@@ -1203,6 +1203,13 @@ std::unique_ptr<SaveGameRecord> PlayingInRoom(const SaveGameFolder& f)
     return game;
 }
 
+// A quick save of the room as its start function leaves it.
+void WriteQuickSaveOfTheRoom(const SaveGameFolder& f)
+{
+    auto played = f.InRoom();
+    EXPECT_TRUE(SaveWriteGame(**played, "quick.save"));
+}
+
 } // namespace
 
 // A game that had no location pack, no bank and no person pack (a title that loads none) comes back
@@ -1371,6 +1378,85 @@ TEST(SaveLoad, ALoadSceneThatWaitsLoadsAfterItsWait)
         TickUntilPlaying(*game);
         ExpectTheGame(*game, before);
         EXPECT_TRUE(s.ControlOn);
+    }
+}
+
+// A load scene that waits and then gives way to another scene whose start function waits as well
+// (switching at once, or after a fade out while the load scene's run waits again): the load ends,
+// unrestored, on the tick of the switch, and the game before comes back.
+TEST(SaveLoad, ALoadEndsOnTheTickAnotherSceneTakesTheLoadScenesPlace)
+{
+    struct Case {
+        const char* what;
+        std::vector<TzelCommand> loadScene;
+    } cases[] = {
+        {"at once", {ScriptCommand(15, {1000}), ScriptCommand(50, {0, 1}, {"intro.zel"}), ScriptCommand(34)}},
+        {"after a fade out",
+         {ScriptCommand(15, {1000}), ScriptCommand(50, {0, 0}, {"intro.zel"}), ScriptCommand(15, {1000}),
+          ScriptCommand(34)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        f.Folder.Write("SCENE/intro.zel", SceneFileWrite(SaveTestIntro()));
+        WriteLoadScene(f, c.loadScene);
+        WriteQuickSaveOfTheRoom(f);
+        auto game = PlayingInRoom(f);
+        TzelScene& s = **game;
+        const std::vector<uint8_t> before = GameNow(*game);
+
+        PressForATick(*game, VK_F3);
+        ASSERT_TRUE(s.LoadUnderWay.Active);
+        const uint32_t loadScene = s.SceneSerial;
+        for (int i = 0; i < 200 && s.SceneSerial == loadScene; ++i)
+            SceneTick(s, 0.05f);
+        EXPECT_FALSE(s.LoadUnderWay.Active);
+        EXPECT_EQ(s.SceneName.Str(), "room.zel");
+        EXPECT_NE(s.ErrorMessage.find("the load scene did not restore it"), std::string::npos) << s.ErrorMessage;
+        TickUntilPlaying(*game);
+        ExpectTheGame(*game, before);
+    }
+}
+
+// New game chosen from the menu a waiting load scene opened ends the load: the new game runs, with
+// no message and the menu closed. When the new game fails, the game the load replaced comes back.
+TEST(SaveLoad, ANewGameFromTheMenuOfAWaitingLoadSceneEndsTheLoad)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a new game that fails" : "a new game");
+        SaveGameFolder f;
+        WriteRefusalScenes(f);
+        f.Folder.Write("GFX/menu.vkp", SaveTestPack({{"m_bgr", ""}}));
+        WriteLoadScene(f, {ScriptCommand(47), ScriptCommand(33, {kMenuMainPage, -1}), ScriptCommand(15, {1000}),
+                           ScriptCommand(34)});
+        WriteRoomStartingWith(f, "mov04.zel",
+                              {ScriptCommand(18, {7, 1, 5}), ScriptCommand(48, {}, {fails ? "bad.bnk" : "room.bnk"})});
+        WriteQuickSaveOfTheRoom(f);
+        auto game = PlayingInRoom(f);
+        TzelScene& s = **game;
+        ScriptExecute(s, ScriptCommand(47), 0); // the menu pack, as the load scene loads it
+        const std::vector<uint8_t> before = GameNow(*game);
+
+        PressForATick(*game, VK_F3);
+        ASSERT_TRUE(s.LoadUnderWay.Active);
+        ASSERT_TRUE(s.MenuShown);
+        ClickAt(*game, 384, 121); // New game
+        for (int i = 0; i < 10; ++i)
+            SceneTick(s, 0.05f);
+        EXPECT_FALSE(s.LoadUnderWay.Active);
+        EXPECT_TRUE(s.LoadFallback.Save.empty());
+        if (!fails) {
+            EXPECT_EQ(s.ErrorMessage, "");
+            EXPECT_FALSE(s.MenuShown);
+            EXPECT_EQ(s.SceneName.Str(), "mov04.zel");
+            EXPECT_EQ(s.Vars[7], 5);
+            continue;
+        }
+        EXPECT_NE(s.ErrorMessage.find("Cannot start a new game: sound bank"), std::string::npos) << s.ErrorMessage;
+        EXPECT_EQ(s.ErrorMessage.find("Cannot load"), std::string::npos) << s.ErrorMessage;
+        EXPECT_TRUE(s.MenuShown);
+        EXPECT_EQ(s.SceneName.Str(), "room.zel");
+        ExpectTheGame(*game, before);
     }
 }
 
