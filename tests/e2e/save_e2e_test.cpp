@@ -3,6 +3,7 @@
 #include "tests/e2e/e2e_harness.h"
 #include "tools/formats/scene.h"
 #include "tools/formats/sound.h"
+#include "tools/formats/vkp.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,17 @@ void WriteGameFile(E2EGame& game, const std::string& name, const std::vector<uin
 {
     std::ofstream(game.Folder() / name, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The sample's start scene "init.zel" replaced by one of a backdrop from the courtyard's pack over
+// the whole screen, with these functions.
+void WriteBackdropStartScene(E2EGame& game, std::vector<TzelFunction> functions)
+{
+    SceneFile start;
+    start.Title = "init";
+    start.Objects = {{0, "backdrop", 400, 1, 300, 800, 600, "court_back", {}}};
+    start.Functions = std::move(functions);
+    WriteGameFile(game, "SCENE/init.zel", SceneFileWrite(start));
 }
 
 // From the menu's main page: Load, then slot 1, which is found damaged after the running game was
@@ -161,12 +173,8 @@ TEST(GameE2E, AfterASlotRefusedOnATitlesLoadPageTheCursorShows)
     E2E_REQUIRE_TOOLS();
     E2EGame game;
     ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
-    SceneFile title;
-    title.Title = "init";
-    title.Objects = {{0, "backdrop", 400, 1, 300, 800, 600, "court_back", {}}};
-    title.Functions = {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}), ScriptCommand(47),
-                                                ScriptCommand(31), ScriptCommand(33, {1, -1})})};
-    WriteGameFile(game, "SCENE/init.zel", SceneFileWrite(title));
+    WriteBackdropStartScene(game, {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}), ScriptCommand(47),
+                                                            ScriptCommand(31), ScriptCommand(33, {1, -1})})});
     // A save of the title without packs or bank, cut short after its header.
     Stream slot;
     slot.WriteInt32(1);
@@ -270,6 +278,61 @@ TEST(GameE2E, AQuickSaveOfDataWithTextsLongerThanTheirFieldsLoads)
             picture = savedPicture();
     }
     EXPECT_EQ(picture, 7);
+    EXPECT_EQ(game.Log().find("Cannot"), std::string::npos) << game.Log();
+    EXPECT_EQ(game.Close(), 0);
+}
+
+// A start scene whose backdrop comes from the courtyard's pack and whose start function loads the
+// sample bank (one sequence); a second later a timer's function loads a green pack in its place,
+// shows the backdrop from it again and loads a bank of three sequences. F2, the space bar hides the
+// backdrop, then F3: the save comes back with the green pack and the bank of three, pixel for pixel
+// as it was saved, though the start function of its scene loads the others.
+TEST(GameE2E, ASaveComesBackWithThePackAndTheBankAScriptLoadedInPlay)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    WriteBackdropStartScene(
+        game, {
+                  // The overlay frame's bars shown, as a restore shows them.
+                  ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}), ScriptCommand(48, {}, {"start.bnk"}),
+                                           ScriptCommand(38, {15, 1}), ScriptCommand(17, {1000, 1}, {"change"}),
+                                           ScriptCommand(20, {5}, {"hide"})}),
+                  ScriptFunction("change", {ScriptCommand(49, {0}, {"green.vkp"}),
+                                            ScriptCommand(54, {}, {"backdrop", "court_back"}),
+                                            ScriptCommand(48, {}, {"three.bnk"})}),
+                  ScriptFunction("hide", {ScriptCommand(53, {}, {"backdrop"})}),
+              });
+    TImage green;
+    green.Width = green.Height = 256;
+    for (int i = 0; i < green.Width * green.Height; ++i)
+        green.Rgba.insert(green.Rgba.end(), {20, 200, 40, 255});
+    TVkpFile pack;
+    pack.PackName = "green";
+    pack.Bitmaps.push_back({VkpEncodeBmp(green, 24), VkpDefaultSettings("court_back")});
+    WriteGameFile(game, "GFX/green.vkp", VkpWrite(pack));
+    WriteGameFile(game, "SFX/three.bnk",
+                  WriteSoundBank({{"door", false, "door.ogg", 0}},
+                                 {{"one", false, {0}}, {"two", false, {0}}, {"three", false, {0}}}));
+    ASSERT_TRUE(game.Start());
+    const auto greenShown = [](const TImage& s) {
+        const uint8_t* centre = &s.Rgba[size_t(300 * s.Width + 400) * 4];
+        return s.Width == 800 && centre[1] > 120 && centre[0] < 80 && centre[2] < 80;
+    };
+    ASSERT_TRUE(game.WaitForScreen(greenShown, "the backdrop from the green pack"));
+    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    const std::vector<uint8_t> quick = E2EReadBytes(game.Folder() / "save" / "quick.save");
+    ASSERT_GE(quick.size(), 450u);
+    EXPECT_EQ(std::string(quick.begin() + 107, quick.begin() + 107 + quick[106]), "GFX\\green.vkp");
+    EXPECT_EQ(std::string(quick.begin() + 158, quick.begin() + 158 + quick[157]), "SFX\\three.bnk");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const TImage saved = game.GrabScreen();
+    game.Key("space");
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return !greenShown(s); }, "the backdrop hidden"));
+
+    game.Key("F3");
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, saved) == 0; },
+                                   "the green backdrop as it was saved"));
     EXPECT_EQ(game.Log().find("Cannot"), std::string::npos) << game.Log();
     EXPECT_EQ(game.Close(), 0);
 }

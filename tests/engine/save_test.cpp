@@ -816,32 +816,6 @@ TEST(SaveLoad, ARefusedLoadLeavesTheGameAsItWas)
     }
 }
 
-// When the game before the load cannot be brought back either (its scene file has changed since,
-// so that the game no longer fits it), the game goes on in what the load left, with control and the
-// cursor given back.
-TEST(SaveLoad, WithoutTheGameBeforeTheLoadControlAndTheCursorComeBack)
-{
-    SaveGameFolder f;
-    WriteRefusalScenes(f);
-    SceneFile hall = SaveTestRoom();
-    f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
-    auto played = f.InRoom();
-    std::vector<uint8_t> bytes = Saved(*played).TakeBytes();
-    WriteStringAt(bytes, 329, "cut.zel");
-    f.Folder.Write("save/quick.save", bytes);
-    SaveGameRecord game;
-    SceneLoad(*game, "hall.zel");
-    TickUntilPlaying(game);
-    hall.Objects.push_back({1, "chair", 50, 1, 400, 20, 20, "lamp", {}});
-    f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
-
-    PressForATick(game, VK_F3);
-    EXPECT_NE(game->ErrorMessage.find("brought back"), std::string::npos) << game->ErrorMessage;
-    EXPECT_TRUE(game->ControlOn);
-    EXPECT_TRUE(game->Cursor->Visible);
-    EXPECT_EQ(game->FadeTime, 1);
-}
-
 // A load into a scene whose start function took control away: the restore gives it back, also to
 // the walk, which puts control back as it was saved at its end.
 TEST(SaveLoad, ControlStaysAfterAWalkInARestoredIntro)
@@ -1313,6 +1287,32 @@ void ExpectTheGame(SaveGameRecord& game, const std::vector<uint8_t>& before)
     EXPECT_EQ(a, now.end()) << "the game differs from the one before the load at " << (a - now.begin());
 }
 
+// The load scene "SCENE/loadgame.zel" with this start function.
+void WriteLoadScene(const SaveGameFolder& f, std::vector<TzelCommand> start)
+{
+    SceneFile load;
+    load.Title = "loadgame";
+    load.Functions = {ScriptFunction("start", {})};
+    load.Functions[0].Commands = std::move(start);
+    f.Folder.Write("SCENE/loadgame.zel", SceneFileWrite(load));
+}
+
+// A game in the room, played a little once the player has control.
+std::unique_ptr<SaveGameRecord> PlayingInRoom(const SaveGameFolder& f)
+{
+    auto game = f.InRoom();
+    TickUntilPlaying(*game);
+    PlayALittle(*game);
+    return game;
+}
+
+// A quick save of the room as its start function leaves it.
+void WriteQuickSaveOfTheRoom(const SaveGameFolder& f)
+{
+    auto played = f.InRoom();
+    EXPECT_TRUE(SaveWriteGame(**played, "quick.save"));
+}
+
 } // namespace
 
 // A game that had no location pack, no bank and no person pack (a title that loads none) comes back
@@ -1442,11 +1442,7 @@ TEST(SaveLoad, ALoadSceneThatWaitsLoadsAfterItsWait)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SaveGameFolder f;
-        SceneFile load;
-        load.Title = "loadgame";
-        load.Functions = {ScriptFunction("start", {})};
-        load.Functions[0].Commands = c.loadScene;
-        f.Folder.Write("SCENE/loadgame.zel", SceneFileWrite(load));
+        WriteLoadScene(f, c.loadScene);
         if (c.damaged) {
             WriteDamagedSave(f, "quick.save");
         } else {
@@ -1454,10 +1450,8 @@ TEST(SaveLoad, ALoadSceneThatWaitsLoadsAfterItsWait)
             PlayInRoom(*played);
             ASSERT_TRUE(SaveWriteGame(**played, "quick.save"));
         }
-        auto game = f.InRoom();
+        auto game = PlayingInRoom(f);
         TzelScene& s = **game;
-        TickUntilPlaying(*game);
-        PlayALittle(*game);
         const std::vector<uint8_t> before = GameNow(*game);
 
         PressForATick(*game, VK_F3);
@@ -1487,6 +1481,85 @@ TEST(SaveLoad, ALoadSceneThatWaitsLoadsAfterItsWait)
         TickUntilPlaying(*game);
         ExpectTheGame(*game, before);
         EXPECT_TRUE(s.ControlOn);
+    }
+}
+
+// A load scene that waits and then gives way to another scene whose start function waits as well
+// (switching at once, or after a fade out while the load scene's run waits again): the load ends,
+// unrestored, on the tick of the switch, and the game before comes back.
+TEST(SaveLoad, ALoadEndsOnTheTickAnotherSceneTakesTheLoadScenesPlace)
+{
+    struct Case {
+        const char* what;
+        std::vector<TzelCommand> loadScene;
+    } cases[] = {
+        {"at once", {ScriptCommand(15, {1000}), ScriptCommand(50, {0, 1}, {"intro.zel"}), ScriptCommand(34)}},
+        {"after a fade out",
+         {ScriptCommand(15, {1000}), ScriptCommand(50, {0, 0}, {"intro.zel"}), ScriptCommand(15, {1000}),
+          ScriptCommand(34)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        f.Folder.Write("SCENE/intro.zel", SceneFileWrite(SaveTestIntro()));
+        WriteLoadScene(f, c.loadScene);
+        WriteQuickSaveOfTheRoom(f);
+        auto game = PlayingInRoom(f);
+        TzelScene& s = **game;
+        const std::vector<uint8_t> before = GameNow(*game);
+
+        PressForATick(*game, VK_F3);
+        ASSERT_TRUE(s.LoadUnderWay.Active);
+        const uint32_t loadScene = s.SceneSerial;
+        for (int i = 0; i < 200 && s.SceneSerial == loadScene; ++i)
+            SceneTick(s, 0.05f);
+        EXPECT_FALSE(s.LoadUnderWay.Active);
+        EXPECT_EQ(s.SceneName.Str(), "room.zel");
+        EXPECT_NE(s.ErrorMessage.find("the load scene did not restore it"), std::string::npos) << s.ErrorMessage;
+        TickUntilPlaying(*game);
+        ExpectTheGame(*game, before);
+    }
+}
+
+// New game chosen from the menu a waiting load scene opened ends the load: the new game runs, with
+// no message and the menu closed. When the new game fails, the game the load replaced comes back.
+TEST(SaveLoad, ANewGameFromTheMenuOfAWaitingLoadSceneEndsTheLoad)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a new game that fails" : "a new game");
+        SaveGameFolder f;
+        WriteRefusalScenes(f);
+        f.Folder.Write("GFX/menu.vkp", SaveTestPack({{"m_bgr", ""}}));
+        WriteLoadScene(f, {ScriptCommand(47), ScriptCommand(33, {kMenuMainPage, -1}), ScriptCommand(15, {1000}),
+                           ScriptCommand(34)});
+        WriteRoomStartingWith(f, "mov04.zel",
+                              {ScriptCommand(18, {7, 1, 5}), ScriptCommand(48, {}, {fails ? "bad.bnk" : "room.bnk"})});
+        WriteQuickSaveOfTheRoom(f);
+        auto game = PlayingInRoom(f);
+        TzelScene& s = **game;
+        ScriptExecute(s, ScriptCommand(47), 0); // the menu pack, as the load scene loads it
+        const std::vector<uint8_t> before = GameNow(*game);
+
+        PressForATick(*game, VK_F3);
+        ASSERT_TRUE(s.LoadUnderWay.Active);
+        ASSERT_TRUE(s.MenuShown);
+        ClickAt(*game, 384, 121); // New game
+        for (int i = 0; i < 10; ++i)
+            SceneTick(s, 0.05f);
+        EXPECT_FALSE(s.LoadUnderWay.Active);
+        EXPECT_TRUE(s.LoadFallback.Save.empty());
+        if (!fails) {
+            EXPECT_EQ(s.ErrorMessage, "");
+            EXPECT_FALSE(s.MenuShown);
+            EXPECT_EQ(s.SceneName.Str(), "mov04.zel");
+            EXPECT_EQ(s.Vars[7], 5);
+            continue;
+        }
+        EXPECT_NE(s.ErrorMessage.find("Cannot start a new game: sound bank"), std::string::npos) << s.ErrorMessage;
+        EXPECT_EQ(s.ErrorMessage.find("Cannot load"), std::string::npos) << s.ErrorMessage;
+        EXPECT_TRUE(s.MenuShown);
+        EXPECT_EQ(s.SceneName.Str(), "room.zel");
+        ExpectTheGame(*game, before);
     }
 }
 
@@ -1545,5 +1618,182 @@ TEST(SaveLoad, AFileNeitherTheSaveNorTheGameBeforeCanReadEndsTheGame)
         EXPECT_EQ(s.LastRestore, TRestoreEnd::Lost);
         EXPECT_FALSE(s.Restoring);
         EXPECT_FALSE(s.LoadUnderWay.Active);
+    }
+}
+
+// A rollback that cannot bring the game before back leaves neither game to go on with: the one that
+// replaced it stopped part way. The game ends as on a data file that cannot be read: the error
+// escapes the tick (the shell shows it after the refusal and ends with a failure). The game before
+// was kept and no longer fits its scene, which gained an object since, or none was kept, the load
+// scene having been entered without a load. Through F3, the restore of a timer's command 34, a new
+// game from the menu, and the load scene's command 34.
+TEST(SaveLoad, ARollBackThatCannotBringTheGameBackEndsTheGame)
+{
+    const auto afterATimer = [](int32_t function) {
+        return [=](SaveGameRecord& game) {
+            ScriptStartTimer(*game, function, true, 0.01f);
+            SceneTick(*game, 0.05f);
+        };
+    };
+    struct Case {
+        const char* what;
+        bool hallChanges;
+        std::function<void(SaveGameRecord&)> act;
+        const char* message;
+        const char* error;
+    } cases[] = {
+        {"F3", true, [](SaveGameRecord& game) { PressForATick(game, VK_F3); }, "Cannot load the saved game \"save/quick.save\": it is damaged",
+         "The game from before could not be brought back: it is damaged or does not fit its scene"},
+        {"a timer's restore", true, afterATimer(4), "Cannot load the saved game \"save/quick.save\": it is damaged",
+         "The game from before could not be brought back"},
+        {"a new game",
+         true,
+         [](SaveGameRecord& game) {
+             EscKey(game);
+             ASSERT_TRUE(game->MenuShown);
+             ClickAt(game, 384, 121); // New game
+         },
+         "Cannot start a new game: sound bank", "The game from before could not be brought back"},
+        {"the load scene entered without a load", false, afterATimer(5),
+         "Cannot load the saved game \"save/quick.save\": it is damaged", "There is no game from before to go back to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        WriteRefusalScenes(f);
+        WriteDamagedSave(f, "quick.save");
+        WriteRoomStartingWith(f, "mov04.zel", {ScriptCommand(48, {}, {"bad.bnk"})});
+        SceneFile hall = SaveTestRoom();
+        hall.Functions.push_back(ScriptFunction("restore", {ScriptCommand(34)}));
+        hall.Functions.push_back(ScriptFunction("to the load scene", {ScriptCommand(50, {0, 1}, {"loadgame.zel"})}));
+        f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
+        SaveGameRecord game;
+        TzelScene& s = *game;
+        SceneLoad(s, "hall.zel");
+        MenuPageInit(s.Menu, *s.MenuRoot);
+        TickUntilPlaying(game);
+        s.LoadFileName = "quick.save";
+        if (c.hallChanges) {
+            hall.Objects.push_back({1, "chair", 50, 1, 400, 20, 20, "lamp", {}});
+            f.Folder.Write("SCENE/hall.zel", SceneFileWrite(hall));
+        }
+        try {
+            c.act(game);
+            ADD_FAILURE() << "the game went on: " << s.ErrorMessage;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        EXPECT_NE(s.ErrorMessage.find(c.message), std::string::npos) << s.ErrorMessage;
+        EXPECT_EQ(s.LastRestore, TRestoreEnd::Lost);
+        EXPECT_FALSE(s.Restoring);
+        EXPECT_FALSE(s.LoadUnderWay.Active);
+        EXPECT_TRUE(s.LoadFallback.Save.empty());
+    }
+}
+
+namespace {
+
+// What a scene function of the room loaded during play, away from what the room's start function
+// loads: a bank, the location pack (with the lamp lit from it) or the person pack.
+struct LoadedInPlay {
+    const char* what;
+    std::vector<TzelCommand> commands;
+};
+
+std::vector<LoadedInPlay> FilesLoadedInPlay()
+{
+    return {
+        {"a bank of three sequences", {ScriptCommand(48, {}, {"three.bnk"})}},
+        {"a bank of as many sequences", {ScriptCommand(48, {}, {"two.bnk"})}},
+        {"the location pack", {ScriptCommand(49, {0}, {"room2.vkp"}), ScriptCommand(54, {}, {"lamp", "lamp_lit"})}},
+        {"the person pack", {ScriptCommand(49, {1}, {"person2.vkp"})}},
+        {"all three",
+         {ScriptCommand(48, {}, {"three.bnk"}), ScriptCommand(49, {0}, {"room2.vkp"}),
+          ScriptCommand(54, {}, {"lamp", "lamp_lit"}), ScriptCommand(49, {1}, {"person2.vkp"})}},
+    };
+}
+
+// The other banks and packs a scene function of the room loads; the room's start function loads
+// the person pack as well.
+void WriteFilesLoadedInPlay(const SaveGameFolder& f)
+{
+    std::vector<TzelCommand> start = SaveTestRoom().Functions[0].Commands;
+    start.insert(start.begin(), ScriptCommand(49, {1}, {"person.vkp"}));
+    WriteRoomStartingWith(f, "room.zel", start);
+    f.Folder.Write("SFX/three.bnk", WriteSoundBank({{"drip", true, "drip.ogg", 0}},
+                                                   {{"one", false, {0, 0}}, {"two", false, {0, 0, 0}}, {"three", true, {0}}}));
+    f.Folder.Write("SFX/two.bnk", WriteSoundBank({{"drip", true, "drip.ogg", 0}}, {{"ask", false, {0, 0}}, {"tell", false, {0}}}));
+    f.Folder.Write("GFX/room2.vkp",
+                   SaveTestPack({{"lamp_lit", ""}, {"door_a", "door_b"}, {"door_b", "door_a"}, {"lamp", ""}}));
+    f.Folder.Write("GFX/person2.vkp", SaveTestPack({{"p_walk", "p_stand"}, {"p_stand", ""}, {"p_sit", ""}}));
+}
+
+// The files a game has loaded: its person pack, location pack and bank, and the entries and
+// sequence counts they hold.
+std::string FilesOf(const TzelScene& s)
+{
+    return s.PlayerMaterials.FileName.Str() + " " + std::to_string(s.Library2->Materials.size()) + ", " +
+           s.ObjectMaterials.FileName.Str() + " " + std::to_string(s.Library1->Materials.size()) + ", " +
+           s.Sound.BankName.Str() + " " + std::to_string(s.Sound.SeqCount());
+}
+
+} // namespace
+
+// A save made after a scene function loaded another bank or pack comes back with them, not with
+// what the saved scene's start function loads: the positions of the bank's sequences, the lamp lit
+// from the other pack, and a save made at once is the save restored.
+TEST(SaveRestore, BanksAndPacksLoadedInPlayComeBack)
+{
+    for (const LoadedInPlay& c : FilesLoadedInPlay()) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        WriteFilesLoadedInPlay(f);
+        auto played = f.InRoom();
+        TzelScene& p = **played;
+        for (const TzelCommand& command : c.commands)
+            ScriptExecute(p, command, 0);
+        SoundSeqPlayNext(p.Sound, p.Sound.SeqCount() - 1);
+        const std::string files = FilesOf(p);
+        const std::string lamp = p.Objects[2].Sprite->MaterialName;
+        const std::vector<uint8_t> bytes = GameNow(*played);
+
+        auto game = f.InRoom();
+        TzelScene& s = **game;
+        Stream file{std::vector<uint8_t>(bytes)};
+        EXPECT_TRUE(SaveRestoreFromStream(s, file, "x.save")) << s.ErrorMessage;
+        EXPECT_EQ(FilesOf(s), files);
+        EXPECT_EQ(s.Objects[2].Sprite->MaterialName, lamp);
+        EXPECT_NE(MaterialLibraryFind(*s.Library1, lamp), nullptr);
+        EXPECT_EQ(s.Sound.Seqs.back().Position, 1);
+        // All but the picture number, which the start function sets, and the caption.
+        const std::vector<uint8_t> again = GameNow(*game);
+        const auto [a, b] = std::mismatch(again.begin() + 55, again.end(), bytes.begin() + 55, bytes.end());
+        EXPECT_TRUE(a == again.end() && b == bytes.end())
+            << "the restored game differs from the save at " << (a - again.begin());
+    }
+}
+
+// The game a refused load replaces had loaded another bank or pack in play: it comes back with
+// them, as it was.
+TEST(SaveLoad, TheGameBeforeComesBackWithTheBanksAndPacksItLoadedInPlay)
+{
+    for (const LoadedInPlay& c : FilesLoadedInPlay()) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        WriteFilesLoadedInPlay(f);
+        WriteDamagedSave(f, "quick.save");
+        auto game = PlayingInRoom(f);
+        TzelScene& s = **game;
+        for (const TzelCommand& command : c.commands)
+            ScriptExecute(s, command, 0);
+        const std::string files = FilesOf(s);
+        const std::vector<uint8_t> before = GameNow(*game);
+
+        PressForATick(*game, VK_F3);
+        EXPECT_NE(s.ErrorMessage.find("\"save/quick.save\": it is damaged"), std::string::npos) << s.ErrorMessage;
+        EXPECT_EQ(s.LastRestore, TRestoreEnd::RolledBack);
+        EXPECT_EQ(FilesOf(s), files);
+        TickUntilPlaying(*game);
+        ExpectTheGame(*game, before);
     }
 }

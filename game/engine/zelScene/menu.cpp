@@ -343,7 +343,10 @@ void MenuNewGame(TzelScene& scene)
         return;
     }
     const int32_t resumeAllowed = scene.Menu.ResumeAllowed;
-    SaveKeepFallback(scene);
+    // From a menu the load scene opened while a load waits, the game to fall back on is the one
+    // that load replaced, kept already.
+    if (!scene.LoadUnderWay.Active)
+        SaveKeepFallback(scene);
     MenuClose(scene);
     try {
         SceneClear(scene);

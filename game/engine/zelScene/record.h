@@ -57,8 +57,8 @@ struct TLoadFallback {
 };
 
 // How the last restore ended: none ran, the saved game came back, it was refused before anything
-// changed, it was refused after the running game was cleared and the game before it came back (as
-// far as it could), or a file the game before it needs could not be read either, which ends the game.
+// changed, it was refused after the running game was cleared and the game before it came back, or
+// the game before it could not be brought back either, which ends the game.
 enum class TRestoreEnd : uint8_t { None, Restored, Refused, RolledBack, Lost };
 
 // A load through the load scene that has begun and not ended: the load scene's start function may

@@ -579,17 +579,26 @@ void ReloadBankIfChanged(TzelSound& sound, const ShortString<50>& stored, TStore
         SoundUnloadBank(sound);
 }
 
+// The person pack, the location pack and the bank a save names, each loaded as how takes a stored
+// name (ReloadPackIfChanged, ReloadBankIfChanged) unless it is the one in use.
+void LoadStoredFiles(TzelScene& scene, const TSaveHeader& header, TStoredFiles how)
+{
+    ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack, how,
+                        scene.LoadFallback.PersonPackEntries);
+    ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack, how,
+                        scene.LoadFallback.LocationPackEntries);
+    ReloadBankIfChanged(scene.Sound, header.Bank, how);
+}
+
 // The end of every restore that reached the saved scene: the camera jumps, the restored time of
 // day is applied, the scene fades in from black, the location music plays and the player has
-// control. A restore that could not bring any game back ends the same way, with the cursor shown:
-// the start function that ran may have taken control and the cursor away before a wait, and the
-// rest of that function never runs after a restore (the load scene's run ends it).
-void FinishRestore(TzelScene& scene, bool applied)
+// control.
+void FinishRestore(TzelScene& scene)
 {
     CameraFollow(scene, -1);
     SceneTickDayTime(scene, 0);
     if (scene.Cursor != nullptr)
-        scene.Cursor->Visible = applied ? scene.CursorWasVisible : true;
+        scene.Cursor->Visible = scene.CursorWasVisible;
     SceneStartFadeIn(scene);
     scene.ControlOnSaved = true;
     scene.ControlOn = true;
@@ -628,17 +637,18 @@ TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file, TStoredFiles fi
     ++scene.RestoreSerial;
     try {
         SceneClear(scene);
-        ReloadPackIfChanged(scene.PlayerMaterials, scene.Library2, header.PersonPack, files,
-                            scene.LoadFallback.PersonPackEntries);
-        ReloadPackIfChanged(scene.ObjectMaterials, scene.Library1, header.LocationPack, files,
-                            scene.LoadFallback.LocationPackEntries);
-        ReloadBankIfChanged(scene.Sound, header.Bank, files);
+        LoadStoredFiles(scene, header, files);
         scene.PrevSceneName = header.PrevScene;
         scene.SceneName = header.Scene;
         SceneResetState(scene);
         scene.Loaded = true;
         SceneOpenFile(scene, header.Scene.View());
         ScriptRunFunction(scene, 0, 0, 0, false);
+        // A save made after a scene function loaded other packs or another bank (commands 48 and
+        // 49) names those, and the start function has just loaded its own: the saved ones are
+        // loaded again, before the blocks read against them (the objects' materials against the
+        // packs, the sequence positions against the bank's sequences, the packs' speeds).
+        LoadStoredFiles(scene, header, files);
     } catch (const std::exception& e) {
         return {e.what(), true, std::current_exception()};
     }
@@ -659,7 +669,7 @@ TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file, TStoredFiles fi
     } catch (const std::exception& e) {
         return {e.what(), true, nullptr};
     }
-    FinishRestore(scene, true);
+    FinishRestore(scene);
     return {{}, true, nullptr};
 }
 
@@ -738,27 +748,28 @@ void SaveRollBack(TzelScene& scene)
         // A video the failed scene's start function asked for does not play; the kept game's own
         // start function may ask again, as at every restore of it.
         scene.VideoRequest = false;
-        bool back = false;
-        if (!scene.LoadFallback.Save.empty()) {
+        if (scene.LoadFallback.Save.empty()) {
+            lost = std::make_exception_ptr(ReadError("There is no game from before to go back to"));
+        } else {
             Stream save{std::vector<uint8_t>(scene.LoadFallback.Save)};
             const TRestoreResult result = RestoreFromStream(scene, save, TStoredFiles::Exact);
-            back = result.Why.empty();
-            if (back) {
+            if (result.Why.empty()) {
                 scene.Loaded = scene.LoadFallback.Loaded;
                 scene.SavePicture = scene.LoadFallback.SavePicture;
             } else if (result.EntryError) {
                 lost = result.EntryError;
             } else {
-                SceneReportError(scene, "The game from before could not be brought back: " + result.Why);
+                lost = std::make_exception_ptr(
+                    ReadError("The game from before could not be brought back: " + result.Why));
             }
         }
-        if (!back && !lost)
-            FinishRestore(scene, false);
     }
     if (lost) {
-        // A file the kept game needs (its scene, a pack, its bank, one its start function reads)
-        // cannot be read either: the game cannot go on, and ends as on any data file met in play
-        // that cannot be read.
+        // What stands is neither game: the one that replaced the kept game stopped part way, and
+        // the kept game could not be brought back (a file it needs, its scene, a pack, its bank or
+        // one its start function reads, cannot be read, or it no longer fits its scene), or none
+        // was kept. The game cannot go on, and ends as on any data file met in play that cannot
+        // be read.
         scene.LoadFallback = {};
         scene.LoadUnderWay = {};
         scene.LastRestore = TRestoreEnd::Lost;

@@ -10,8 +10,10 @@
 //   it in its error box after the tick) and the game goes on: a failed write leaves the previous file
 //   as it was, and a refused load leaves the game the player was playing as it was, also when the
 //   save is found damaged after that game was cleared (the game is kept in memory, as a save, for
-//   as long as a load runs, and restored from there). Only when a data file that game needs cannot
-//   be read either does its error escape, as any data file met in play that cannot be read does.
+//   as long as a load runs, and restored from there). Only when that game cannot be brought back
+//   (a data file it needs cannot be read either, it no longer fits its scene, or none was kept) does
+//   an error escape, and the game ends as on any data file met in play that cannot be read: it
+//   never goes on half restored.
 // - SaveLoadThroughLoadScene checks the file's header before anything changes: one that cannot be
 //   loaded is refused with ErrorMessage naming it and why, and the running game (an open menu
 //   included) stays as it was. F3 without any quick save does not ask.
@@ -52,11 +54,13 @@ bool SaveWriteGame(TzelScene& scene, std::string_view name);
 
 // Restores the game from "save\" + name. A file that cannot be read, is larger than kMaxSaveBytes
 // or shorter than its header, names the load scene or a scene, pack or bank that does not exist is
-// refused before anything changes. A save refused after the running game was cleared (its scene
-// file damaged, its start function failing, its body damaged or not fitting the scene) brings back
-// the game kept by SaveKeepFallback: the one a load replaces, else the game running when the
-// restore began. LastRestore tells which way it ended. True when every block was applied; false,
-// doing nothing, while another restore runs.
+// refused before anything changes. The packs and the bank the save names are loaded before the
+// saved scene's start function runs, and again after it where that function loaded others, so that
+// the blocks are read against the files the game had when it was saved. A save refused after the
+// running game was cleared (its scene file damaged, its start function failing, its body damaged or
+// not fitting the scene) brings back the game kept by SaveKeepFallback (SaveRollBack): the one a
+// load replaces, else the game running when the restore began. LastRestore tells which way it
+// ended. True when every block was applied; false, doing nothing, while another restore runs.
 bool SaveRestoreGame(TzelScene& scene, std::string_view name);
 // The same from bytes already in memory (name is only for the messages).
 bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name);
@@ -65,11 +69,13 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
 // bring back, before something replaces it; keeps nothing without a scene or in the load scene.
 void SaveKeepFallback(TzelScene& scene);
 // Brings back the game SaveKeepFallback kept, after what replaced it failed: its scene, its packs
-// and its bank exactly (none where it had none) and every saved block. When a file it needs (its
-// scene, a pack, its bank, one its start function reads) cannot be read either, that error is
-// raised again, LastRestore is Lost and the game cannot go on. When none was kept, or the kept game
-// does not fit its scene, the game goes on as far as it got, with control and the cursor given
-// back, the location music and picture layer 1 shown.
+// and its bank exactly (none where it had none) and every saved block. What replaced it stopped
+// part way, so when no game comes back the game cannot go on: LastRestore is Lost, the load and
+// the kept game are dropped and an error is raised, to end the game as a data file met in play
+// that cannot be read does. That error is the file's own when a file the kept game needs (its
+// scene, a pack, its bank, one its start function reads) cannot be read either, a ReadError when
+// the kept game no longer fits its scene (the scene file changed since), and a ReadError too when
+// none was kept (the game replaced had no scene, or was the load scene).
 void SaveRollBack(TzelScene& scene);
 
 // Why "save\" + name cannot be loaded through the load scene, as the error text naming the file;
