@@ -4,8 +4,10 @@
 # the launcher. ZEL_JOBS sets the build parallelism (all cores by default).
 #
 # While the sample game runs, nothing is built or written: its data files, its saves and the game
-# itself would change under it. The script says so and ends with 1. It ends with 1 as well when the
-# game ends within ZEL_RUN_WATCH seconds (2 by default) of its start, as it does without a display.
+# itself would change under it. The script says so and ends with 1, and so does a second run started
+# while a first one builds: one run at a time, from its check to its game's end. It ends with 1 as
+# well when the game ends within ZEL_RUN_WATCH seconds (2 by default) of its start, as it does
+# without a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd -P)
@@ -24,17 +26,37 @@ sample_games()
     done < <(find /proc -mindepth 2 -maxdepth 2 -name exe -lname '*/game*' -printf '%p\t%l\n' 2>/dev/null)
 }
 
-running=$(sample_games | tr '\n' ' ')
-if [[ -n $running ]]; then
-    echo "scripts/run.sh: the sample game is already running (process ${running% }); quit it first" \
+already_running()
+{
+    echo "scripts/run.sh: the sample game is already running (process $1); quit it first" \
         "(Esc, then Quit in its menu) and run this again." >&2
     exit 1
-fi
+}
 
-bash scripts/install-deps.sh
+# One run at a time: the lock is held on an open file that the launcher and then the game inherit,
+# so it lasts from here to the game's end (or to this script's end when no game started). Two runs
+# started at once would otherwise both pass the check below, and the second build would replace the
+# first one's game under it.
+mkdir -p build
+exec {lock}>build/run.lock
+if ! flock -n "$lock"; then
+    running=$(sample_games | tr '\n' ' ')
+    [[ -z $running ]] || already_running "${running% }"
+    echo "scripts/run.sh: another run of scripts/run.sh is building and starting the sample game;" \
+        "only one runs at a time: wait for its game, quit it (Esc, then Quit in its menu) and run this" \
+        "again." >&2
+    exit 1
+fi
+# A game started by hand (sample/launcher, ./game) holds no lock.
+running=$(sample_games | tr '\n' ' ')
+[[ -z $running ]] || already_running "${running% }"
+
+# Only the launcher, and through it the game, gets the lock: nothing that the build leaves running
+# may hold it after the game has ended.
+bash scripts/install-deps.sh {lock}>&-
 jobs=${ZEL_JOBS:-$(nproc)}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs" --target game launcher make_sample_data
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo {lock}>&-
+cmake --build build -j "$jobs" --target game launcher make_sample_data {lock}>&-
 build/bin/make_sample_data sample
 # The launcher starts the game that lies beside it, in that folder: both belong in the game folder.
 # Copies, not links: the launcher finds its folder through its own file, which a link would leave

@@ -14,7 +14,8 @@ export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEL_HEADLESS_MESSAGES=1
 source scripts/test-stages.sh
 
 echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Every build here treats a compiler warning as an error (ZEL_WERROR); a user's build does not.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_WERROR=ON
 cmake --build build -j "$jobs"
 # The end-to-end runs compare what a real window shows at one moment: they run alone, after the rest.
 run_ctest build -j "$jobs" -E '^GameE2E\.'
@@ -22,8 +23,8 @@ run_ctest build -R '^GameE2E\.'
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 # Line tables are all a sanitizer's report needs, and they build faster than full debug information.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BENCH=OFF -DCMAKE_C_FLAGS_DEBUG=-g1 \
-    -DCMAKE_CXX_FLAGS_DEBUG=-g1
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_WERROR=ON -DZEL_SANITIZE=ON -DZEL_BENCH=OFF \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 # Only what the tests run: the test binary's target builds the programs they start.
 cmake --build build-asan -j "$jobs" --target zel_tests
 # Mesa's software rasteriser draws on the calling thread here: fewer threads for the leak checker to
@@ -42,8 +43,8 @@ cmake --build build-asan -j "$jobs" --target zel_tests
 find_fuzz_targets
 echo "== fuzz targets, ${fuzz_seconds} s each, ${jobs} at a time"
 # Line tables only here too.
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON \
-    -DZEL_BENCH=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_WERROR=ON \
+    -DZEL_FUZZ=ON -DZEL_BENCH=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build-fuzz -j "$jobs" --target fuzzers
 

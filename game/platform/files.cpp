@@ -160,10 +160,13 @@ std::optional<std::string> GameResolvePath(std::string_view gamePath)
     std::string path = ".";
     for (size_t k = 0; k < parts.size(); ++k) {
         const std::optional<std::string> found = FindEntry(path, parts[k]);
+        // Appended piece by piece, not "/" + name: GCC 12 at -O3 warns of an overlapping copy there
+        // (-Wrestrict) that cannot happen.
+        path += '/';
         if (found) {
-            path += "/" + *found;
+            path += *found;
         } else if (k + 1 == parts.size()) {
-            path += "/" + Cp1251ToUtf8(parts[k]);
+            path += Cp1251ToUtf8(parts[k]);
         } else {
             return std::nullopt;
         }

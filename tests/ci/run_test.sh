@@ -3,7 +3,9 @@
 # game beside it in the background and ends, and the game is a copy of a program that ends at once
 # (false) or runs on (sleep). run.sh must end with 1 and say why when the game ends at once, with or
 # without a display named, and must refuse to write or start anything while a game started from
-# the sample folder runs. Prints each case; fails when any case came out wrong.
+# the sample folder runs, or while another run builds: of two runs started at once, one builds and
+# starts its game and the other says why and ends with 1. Prints each case; fails when any case came
+# out wrong.
 set -uo pipefail
 script=$(cd "$(dirname "$0")/../.." && pwd)/scripts/run.sh
 work=$(mktemp -d)
@@ -23,10 +25,26 @@ stop_games() {
 }
 trap 'stop_games; rm -rf "$work"' EXIT
 
+# The number of games running from the stub repository's sample folder.
+count_games() {
+    find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$repo/sample/game*" 2>/dev/null | wc -l
+}
+
+# Ends the games and waits until they are gone (and with them the lock they hold).
+stop_games_and_wait() {
+    local tenth
+    stop_games
+    for ((tenth = 0; tenth < 50; ++tenth)); do
+        [ "$(count_games)" = 0 ] && return
+        sleep 0.1
+    done
+}
+
 mkdir -p "$repo/scripts" "$repo/build/bin" "$work/bin"
 cp "$script" "$repo/scripts/run.sh"
 printf '#!/bin/sh\nexit 0\n' >"$repo/scripts/install-deps.sh"
-printf '#!/bin/sh\nexit 0\n' >"$work/bin/cmake"
+# The build takes STUB_BUILD_SECONDS (none by default).
+printf '#!/bin/sh\nsleep "${STUB_BUILD_SECONDS:-0}"\n' >"$work/bin/cmake"
 # The sample writer counts its runs in the folder it writes.
 printf '#!/bin/sh\nmkdir -p "$1" && echo run >>"$1/written"\n' >"$repo/build/bin/make_sample_data"
 printf '#!/bin/sh\ncd "$(dirname "$0")" && ./game 30 </dev/null >/dev/null 2>&1 &\n' >"$repo/build/bin/launcher"
@@ -34,28 +52,41 @@ chmod +x "$work/bin/cmake" "$repo/build/bin/make_sample_data" "$repo/build/bin/l
 
 # expect <status> <display> <case> <text that the output holds, or !text that it lacks>...: runs
 # run.sh with DISPLAY set to display, or with no display named when it is empty.
-expect() {
-    local want=$1 display=$2 what=$3 got=0 text ok=1
-    shift 3
+# run <display> <log>: runs run.sh with DISPLAY set to display, or with no display named when it is
+# empty, its output in log; its status is the function's.
+run() {
     local with=(env -u DISPLAY -u WAYLAND_DISPLAY)
-    [ -z "$display" ] || with+=(DISPLAY="$display")
-    "${with[@]}" PATH="$work/bin:$PATH" ZEL_RUN_WATCH=1 ZEL_JOBS=1 bash "$repo/scripts/run.sh" >"$work/out.log" 2>&1 ||
-        got=$?
+    [ -z "$1" ] || with+=(DISPLAY="$1")
+    "${with[@]}" PATH="$work/bin:$PATH" ZEL_RUN_WATCH=1 ZEL_JOBS=1 bash "$repo/scripts/run.sh" >"$2" 2>&1
+}
+
+# check <status> <wanted status> <case> <log> <text that the log holds, or !text that it lacks>...
+check() {
+    local got=$1 want=$2 what=$3 log=$4 text ok=1
+    shift 4
     [ "$got" = "$want" ] || ok=0
     for text in "$@"; do
         if [[ $text == !* ]]; then
-            ! grep -qF -- "${text#!}" "$work/out.log" || ok=0
+            ! grep -qF -- "${text#!}" "$log" || ok=0
         else
-            grep -qF -- "$text" "$work/out.log" || ok=0
+            grep -qF -- "$text" "$log" || ok=0
         fi
     done
     if [ "$ok" = 1 ]; then
         echo "ok: $what (status $got)"
     else
         echo "WRONG: $what: status $got, wanted $want and $*; its output:"
-        sed 's/^/    /' "$work/out.log"
+        sed 's/^/    /' "$log"
         wrong=1
     fi
+}
+
+# expect <status> <display> <case> <texts>...: one run, checked.
+expect() {
+    local want=$1 display=$2 what=$3 got=0
+    shift 3
+    run "$display" "$work/out.log" || got=$?
+    check "$got" "$want" "$what" "$work/out.log" "$@"
 }
 
 cp "$(type -P false)" "$repo/build/bin/game"
@@ -69,5 +100,47 @@ if [ "$(wc -l <"$repo/sample/written")" != 3 ]; then
     echo "WRONG: the sample was written again while its game ran"
     wrong=1
 fi
+
+# A game started by hand from the sample folder holds no lock: the check of the running programs
+# still finds it.
+stop_games_and_wait
+(cd "$repo/sample" && exec ./game 30 </dev/null >/dev/null 2>&1 &)
+expect 1 :0 "a start while a game started by hand runs" "the sample game is already running (process "
+stop_games_and_wait
+
+# Two runs started at the same moment, each with a build that takes a while: both would pass the
+# check before either game runs.
+export STUB_BUILD_SECONDS=0.5
+run :0 "$work/first.log" &
+first=$!
+run :0 "$work/second.log" &
+second=$!
+status_first=0 status_second=0
+wait "$first" || status_first=$?
+wait "$second" || status_second=$?
+unset STUB_BUILD_SECONDS
+if [ "$status_first" = 0 ]; then
+    started=$work/first.log refused=$work/second.log status_refused=$status_second
+else
+    started=$work/second.log refused=$work/first.log status_refused=$status_first
+fi
+check "$((status_first * status_second))" 0 "one of two runs started at once starts its game" "$started" \
+    "!ended at once"
+check "$status_refused" 1 "the other of two runs started at once says why" "$refused" \
+    "another run of scripts/run.sh is building and starting the sample game" "!Text file busy"
+if [ "$(count_games)" != 1 ]; then
+    echo "WRONG: two runs started at once left $(count_games) games running"
+    wrong=1
+fi
+if [ "$(wc -l <"$repo/sample/written")" != 4 ]; then
+    echo "WRONG: two runs started at once wrote the sample $(($(wc -l <"$repo/sample/written") - 3)) times"
+    wrong=1
+fi
+# The lock goes on with the game after its run has ended.
+if flock -n "$repo/build/run.lock" true; then
+    echo "WRONG: the lock ended with its run, not with its game"
+    wrong=1
+fi
+expect 1 :0 "a start while the game of one of two runs runs" "the sample game is already running (process "
 
 exit "$wrong"

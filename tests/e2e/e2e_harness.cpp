@@ -1,4 +1,5 @@
 #include "tests/e2e/e2e_harness.h"
+#include "tests/engine/work_folder.h"
 
 #include "game/platform/stream.h"
 #include "tools/formats/sound.h"
@@ -212,8 +213,11 @@ E2EFolder::~E2EFolder()
 
 bool E2EWriteSampleGame(const fs::path& folder)
 {
-    const std::string command = Quoted((E2EBinaryFolder() / "make_sample_data").string()) + " " + Quoted(folder.string());
-    if (std::system(command.c_str()) != 0)
+    // A copy of the sample that the sample-data tool wrote once for the whole run: writing it again
+    // for every game took a second (several when sanitized), most of a start-up test's time.
+    std::error_code failed;
+    fs::copy(SampleGameFolder(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing, failed);
+    if (failed)
         return false;
     const fs::path comments = folder / "SFX" / "Comments" / "comments.dat";
     if (!fs::exists(comments)) {

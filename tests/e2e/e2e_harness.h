@@ -55,8 +55,8 @@ struct E2EFolder {
     E2EFolder& operator=(const E2EFolder&) = delete;
 };
 
-// Writes the bundled sample game into folder, with an empty subtitle table where the sample has
-// none. False when the sample-data tool failed.
+// Writes the bundled sample game into folder (a copy of the one the sample-data tool wrote for the
+// run), with an empty subtitle table where the sample has none. False when it could not be copied.
 bool E2EWriteSampleGame(const std::filesystem::path& folder);
 
 std::vector<uint8_t> E2EReadBytes(const std::filesystem::path& path);

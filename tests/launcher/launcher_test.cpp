@@ -12,6 +12,7 @@
 #include <sched.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -176,15 +177,21 @@ TEST(LauncherRun, StartsTheGameFromItsOwnFolderAndEndsAtOnce)
     fs::remove_all(root);
 }
 
+// A fresh folder of this process with a copy of the built launcher in it.
+fs::path InstallLauncher(const std::string& name)
+{
+    const fs::path install = fs::temp_directory_path() / ("zel_launcher_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(install);
+    fs::create_directories(install);
+    fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "launcher", install / "launcher");
+    return install;
+}
+
 // A SIGCHLD ignored by whatever started the launcher does not reach the game. The stand-in game is
 // a copy of cat showing its own signal settings (a shell would set SIGCHLD itself).
 TEST(LauncherRun, GameStartsWithSIGCHLDAtItsDefault)
 {
-    const fs::path built = fs::read_symlink("/proc/self/exe").parent_path() / "launcher";
-    const fs::path install = fs::temp_directory_path() / ("zel_launcher_signals_" + std::to_string(::getpid()));
-    fs::remove_all(install);
-    fs::create_directories(install);
-    fs::copy_file(built, install / "launcher");
+    const fs::path install = InstallLauncher("signals");
     fs::copy_file("/bin/cat", install / "game");
     const std::string launcher = (install / "launcher").string();
     const std::string output = (install / "status.tmp").string();
@@ -214,6 +221,47 @@ TEST(LauncherRun, GameStartsWithSIGCHLDAtItsDefault)
     }
     ASSERT_FALSE(ignored.empty());
     EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ull << (SIGCHLD - 1)), 0u) << ignored;
+    fs::remove_all(install);
+}
+
+// scripts/run.sh holds its lock (one run at a time) on an open file that the launcher passes on to
+// the game: the lock lasts until the game ends, not only until the launcher has.
+TEST(LauncherRun, GameKeepsTheFilesItsStarterHeldOpen)
+{
+    const fs::path install = InstallLauncher("lock");
+    std::ofstream(install / "game") << "#!/bin/sh\necho $$ >pid.tmp && mv pid.tmp pid && exec sleep 30\n";
+    fs::permissions(install / "game", fs::perms::owner_all, fs::perm_options::add);
+    const std::string launcher = (install / "launcher").string();
+    const std::string lockFile = (install / "run.lock").string();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int lock = ::open(lockFile.c_str(), O_WRONLY | O_CREAT, 0644);
+        if (lock >= 0 && ::flock(lock, LOCK_EX) == 0)
+            ::execl(launcher.c_str(), launcher.c_str(), nullptr);
+        ::_exit(99);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int k = 0; k < 250 && !fs::exists(install / "pid"); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const pid_t game = pid_t(std::atoi(ReadText(install / "pid").c_str()));
+    ASSERT_GT(game, 0);
+
+    const int lock = ::open(lockFile.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    EXPECT_NE(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the lock ended with the launcher";
+    ::kill(game, SIGKILL);
+    bool free = false;
+    for (int k = 0; k < 250 && !free; ++k) {
+        free = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
+        if (!free)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(free) << "the lock outlived the game";
+    ::close(lock);
     fs::remove_all(install);
 }
 

@@ -198,7 +198,8 @@ TVkpFile MenuPack(TMenuLook look)
     // Picture number 0 is an empty slot; the start scene saves as 1, the courtyard as 2.
     for (int32_t number = 0; number <= 2; ++number) {
         pack.Tgas.push_back(Picture(SlotName(number), SlotPicture(font, number, false), look));
-        pack.Tgas.push_back(Picture("L" + SlotName(number), SlotPicture(font, number, true), look));
+        // Appended, not "L" + name: GCC 12 at -O3 warns of an overlapping copy there (-Wrestrict).
+        pack.Tgas.push_back(Picture(std::string("L").append(SlotName(number)), SlotPicture(font, number, true), look));
     }
     return pack;
 }

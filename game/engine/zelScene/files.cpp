@@ -84,8 +84,10 @@ void SceneOpenFile(TzelScene& scene, std::string_view name)
 std::string SceneCheckFile(std::string_view name)
 {
     const std::string path = "SCENE\\" + std::string(name);
+    // Appended, not "\"" + text: GCC 12 at -O3 warns of an overlapping copy there (-Wrestrict) that
+    // cannot happen.
     if (!GameFileExists(path))
-        return "\"" + GamePathShown(path) + "\" is missing";
+        return std::string(1, '"').append(GamePathShown(path)).append("\" is missing");
     try {
         // Objects read into a record without a scene graph get no sprites.
         const auto scratch = std::make_unique<TzelScene>();
