@@ -2,6 +2,7 @@
 // courtyard.
 #include "tests/e2e/e2e_harness.h"
 #include "tools/formats/scene.h"
+#include "tools/formats/sketch.h"
 #include "tools/formats/sound.h"
 #include "tools/formats/vkp.h"
 
@@ -196,6 +197,62 @@ TEST(GameE2E, AfterASlotRefusedOnATitlesLoadPageTheCursorShows)
     game.MoveMouse(640, 470);
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, before) > 100; },
                                    "the cursor where the mouse went"));
+    EXPECT_EQ(game.Close(), 0);
+}
+
+// A quick save of the start scene, cut short and renamed to a second scene whose start function
+// shows the overlay frame and plays a sketch sequence in it, after which the courtyard would load.
+// F3 is refused there, and the player has control of the start scene as it was, without the frame.
+// Nothing of the second scene plays on: the space bar's binding in the start scene works, and its
+// timer hides the backdrop three seconds of play later, after the sequence would have ended; the
+// player is still in the start scene.
+TEST(GameE2E, ARefusedLoadLeavesNoSketchOfItsScenePlaying)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    WriteBackdropStartScene(game, {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}),
+                                                            ScriptCommand(20, {5}, {"later"})}),
+                                   ScriptFunction("later", {ScriptCommand(17, {3000, 1}, {"hide"})}),
+                                   ScriptFunction("hide", {ScriptCommand(53, {}, {"backdrop"})})});
+    SceneFile second;
+    second.Title = "second";
+    second.Functions = {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}), ScriptCommand(38, {15, 1}),
+                                                 ScriptCommand(38, {5, 0}, {"refused.skt"})})};
+    WriteGameFile(game, "SCENE/second.zel", SceneFileWrite(second));
+    // One picture that grows in for a second and holds for half a second.
+    TSketchRecord sketch;
+    sketch.MaterialName = "sketch_1";
+    sketch.BaseWidth = 256;
+    sketch.BaseHeight = 192;
+    sketch.HoldMs = 500;
+    WriteGameFile(game, "SKETCHES/refused.skt", WriteSketchFile({sketch}, "court.zel"));
+    ASSERT_TRUE(game.Start());
+    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    const TImage before = game.GrabScreen();
+    ASSERT_EQ(before.Width, 800);
+
+    const std::filesystem::path quick = game.Folder() / "save" / "quick.save";
+    std::vector<uint8_t> bytes = E2EReadBytes(quick);
+    ASSERT_GT(bytes.size(), 3000u);
+    bytes.resize(3000);
+    const std::string scene = "second.zel";
+    bytes[329] = uint8_t(scene.size());
+    std::copy(scene.begin(), scene.end(), bytes.begin() + 330);
+    WriteGameFile(game, "save/quick.save", bytes);
+    game.Key("F3");
+    ASSERT_TRUE(game.WaitForLog("Cannot load the saved game \"save/quick.save\": it is damaged or does not fit its scene"));
+    // F2 saves once the fade-in after the refusal has ended and no overlay holds the screen.
+    EXPECT_EQ(E2EWaitForControl(game), "init.zel");
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, before) == 0; },
+                                   "the start scene as it was before the load"));
+    // With the backdrop hidden nothing is drawn below the cursor's rows: no frame, no sketch.
+    game.Key("space");
+    TImage black = before;
+    std::fill(black.Rgba.begin(), black.Rgba.end(), uint8_t(0));
+    EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, black, 150) == 0; },
+                                   "the backdrop hidden by the timer the space bar started, and nothing else"));
+    EXPECT_EQ(E2EWaitForControl(game), "init.zel");
     EXPECT_EQ(game.Close(), 0);
 }
 

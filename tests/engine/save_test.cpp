@@ -5,6 +5,7 @@
 #include "game/platform/files.h"
 
 #include "save_fixture.h"
+#include "tools/formats/sketch.h"
 
 #include <gtest/gtest.h>
 
@@ -813,6 +814,84 @@ TEST(SaveLoad, ARefusedLoadLeavesTheGameAsItWas)
             ASSERT_EQ(quick.size(), before.size());
             EXPECT_TRUE(std::equal(quick.begin() + 55, quick.end(), before.begin() + 55));
         }
+    }
+}
+
+// What the scene of a refused load set going in its start function that no save holds goes with
+// it: the game before comes back as it was and nothing of that scene plays on over it. Its sketch
+// sequence stops, and the scene the sequence would have loaded at its end never comes; its slide
+// and its frame go; the playlist plays or stays silent as before the load. The game is played on
+// for longer than the sequence would have lasted.
+TEST(SaveLoad, ARefusedLoadLeavesNothingItsSceneStartedPlaying)
+{
+    struct Case {
+        const char* what;
+        std::vector<TzelCommand> starts; // by the start function of the refused load's scene
+        bool playingBefore;              // the game before shows the frame and plays the playlist
+    } cases[] = {
+        {"a sketch sequence opened by a slide in the frame shown",
+         {ScriptCommand(38, {15, 1}), ScriptCommand(38, {5, 0}, {"intro.skt"})}, false},
+        {"a sketch sequence opened at once", {ScriptCommand(38, {5, 1}, {"intro.skt"})}, false},
+        {"a sketch sequence over a game with its frame shown", {ScriptCommand(38, {5, 0}, {"intro.skt"})}, true},
+        {"the frame shown", {ScriptCommand(38, {15, 1})}, false},
+        {"the frame hidden", {ScriptCommand(38, {15, 0})}, true},
+        {"the playlist loaded and on", {ScriptCommand(35)}, false},
+        {"the playlist switched on", {ScriptCommand(36)}, false},
+        {"the playlist stopped", {ScriptCommand(37)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        SceneFile stage = SaveTestRoom();
+        stage.Title = "stage";
+        stage.Functions[0] = ScriptFunction("start", {ScriptCommand(49, {0}, {"room.vkp"}), ScriptCommand(1, {}, {"hero"})});
+        for (const TzelCommand& command : c.starts)
+            stage.Functions[0].Commands.push_back(command);
+        f.Folder.Write("SCENE/stage.zel", SceneFileWrite(stage));
+        SceneFile next = SaveTestRoom();
+        next.Title = "next";
+        f.Folder.Write("SCENE/next.zel", SceneFileWrite(next));
+        // One picture that grows in for a second and holds for half a second; then "next.zel".
+        TSketchRecord sketch;
+        sketch.MaterialName = "lamp";
+        sketch.HoldMs = 500;
+        f.Folder.Write("SKETCHES/intro.skt", WriteSketchFile({sketch}, "next.zel"));
+        {
+            std::vector<uint8_t> bytes = Saved(*f.InRoom()).TakeBytes();
+            bytes.resize(kBody + 300);
+            WriteStringAt(bytes, 329, "stage.zel");
+            f.Folder.Write("save/quick.save", bytes);
+        }
+
+        auto game = f.InRoom();
+        TzelScene& s = **game;
+        TickUntilPlaying(*game);
+        PlayALittle(*game);
+        TzelGameLayer& frame = s.GameLayers[1];
+        frame.Root->Visible = c.playingBefore;
+        s.BackMusic.PlaylistOn = c.playingBefore;
+        const std::vector<uint8_t> before = GameNow(*game);
+
+        PressForATick(*game, VK_F3);
+        EXPECT_NE(s.ErrorMessage.find("is damaged or does not fit its scene"), std::string::npos) << s.ErrorMessage;
+        s.ErrorMessage.clear();
+        EXPECT_EQ(s.Sketches.Current, -1);
+        EXPECT_TRUE(s.Sketches.FollowUpScene.Empty());
+        EXPECT_FALSE(frame.Running);
+        for (int tick = 0; tick < 200; ++tick) // ten seconds; the sequence would have ended in three
+            SceneTick(s, 0.05f);
+        EXPECT_EQ(s.SceneName.Str(), "room.zel");
+        EXPECT_TRUE(s.ErrorMessage.empty()) << s.ErrorMessage;
+        EXPECT_FALSE(s.CloseUpActive);
+        EXPECT_TRUE(s.ControlOn);
+        EXPECT_EQ(frame.Root->Visible, c.playingBefore);
+        EXPECT_FALSE(frame.Sprites[2]->Visible); // the frame's page
+        EXPECT_FALSE(s.Sketches.Entries[0].Sprite->Visible);
+        EXPECT_EQ(s.BackMusic.PlaylistOn, c.playingBefore);
+        const std::vector<uint8_t> now = GameNow(*game);
+        ASSERT_EQ(now.size(), before.size());
+        const auto [a, b] = std::mismatch(now.begin(), now.end(), before.begin());
+        EXPECT_EQ(a, now.end()) << "the game differs from the one before the load at " << (a - now.begin());
     }
 }
 

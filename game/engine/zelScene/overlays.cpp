@@ -103,6 +103,26 @@ void OverlayFrameBuild(TzelScene& scene)
         layer.Root->Visible = false;
 }
 
+void OverlayFrameStop(TzelScene& scene)
+{
+    TzelGameLayer& layer = scene.GameLayers[1];
+    // Rebuilding the frame ends the slide and the sketches and puts the pictures back as built.
+    if (layer.SpriteCount() >= kFramePictures)
+        OverlayFrameBuild(scene);
+    else
+        LayerStop(layer);
+    layer.SkipCoverFade = false;
+    TzelSketchManager& sketches = scene.Sketches;
+    SketchManagerHide(sketches);
+    sketches.Count = 0;
+    sketches.Current = -1;
+    sketches.Timer = 0;
+    sketches.FinishedSound.clear();
+    sketches.TimerExpired = false;
+    sketches.FollowUpScene = "";
+    scene.CursorHiddenBySketch = false;
+}
+
 void OverlayTick(TzelScene& scene, float dt)
 {
     // 1. Slides.

@@ -14,3 +14,7 @@ void OverlayLayerCreate(TzelScene& scene, TSceneNode& parent);
 void OverlayFrameBuild(TzelScene& scene);
 // Called while the menu is closed and no fade or scene switch is pending.
 void OverlayTick(TzelScene& scene, float dt);
+// Ends whatever layer 1 plays, as if it had never begun: a sketch sequence with its follow-up
+// scene, a slide and the cover's fade. The frame stands as built, hidden; the cursor is the
+// caller's to show: the driver no longer shows one the sequence hid.
+void OverlayFrameStop(TzelScene& scene);

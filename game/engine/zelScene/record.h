@@ -45,13 +45,15 @@ struct TFiringTimer {
     uint32_t Serial = 0;
 };
 
-// The game a load replaces, kept while the load runs: a save of it in memory, the two values a
-// save does not bring back, and the entries its person and location packs held, so that a pack a
-// failed read of the same name left otherwise is read again.
+// The game a load replaces, kept while the load runs: a save of it in memory, the values a save
+// does not bring back, and the entries its person and location packs held, so that a pack a failed
+// read of the same name left otherwise is read again.
 struct TLoadFallback {
     std::vector<uint8_t> Save; // empty: none kept
     bool Loaded = false;
     int32_t SavePicture = 0;
+    bool FrameShown = false; // game layer 1's root visible
+    bool PlaylistOn = false;
     int32_t PersonPackEntries = 0;
     int32_t LocationPackEntries = 0;
 };

@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "files.h"
 #include "menu.h"
+#include "overlays.h"
 #include "record.h"
 #include "script.h"
 #include "timers.h"
@@ -736,6 +737,8 @@ void SaveKeepFallback(TzelScene& scene)
     }
     scene.LoadFallback.Loaded = scene.Loaded;
     scene.LoadFallback.SavePicture = scene.SavePicture;
+    scene.LoadFallback.FrameShown = scene.GameLayers[1].Root != nullptr && scene.GameLayers[1].Root->Visible;
+    scene.LoadFallback.PlaylistOn = scene.BackMusic.PlaylistOn;
     scene.LoadFallback.PersonPackEntries = PackEntries(scene.PlayerMaterials);
     scene.LoadFallback.LocationPackEntries = PackEntries(scene.ObjectMaterials);
 }
@@ -745,9 +748,16 @@ void SaveRollBack(TzelScene& scene)
     std::exception_ptr lost;
     {
         const TRestoringScope restoring(scene); // the kept game's start function restores nothing
-        // A video the failed scene's start function asked for does not play; the kept game's own
-        // start function may ask again, as at every restore of it.
+        // What the failed scene's start function set going that no save holds ends here: a video it
+        // asked for does not play, a sketch sequence it started stops and its follow-up scene never
+        // loads, its slides and its frame go, and the playlist plays or stays silent as before the
+        // load. The kept game's own start function may start its own again, as at every restore.
         scene.VideoRequest = false;
+        OverlayFrameStop(scene);
+        if (!scene.LoadFallback.PlaylistOn)
+            WavePlaylistStop(scene.BackMusic);
+        else
+            scene.BackMusic.PlaylistOn = true;
         if (scene.LoadFallback.Save.empty()) {
             lost = std::make_exception_ptr(ReadError("There is no game from before to go back to"));
         } else {
@@ -756,6 +766,9 @@ void SaveRollBack(TzelScene& scene)
             if (result.Why.empty()) {
                 scene.Loaded = scene.LoadFallback.Loaded;
                 scene.SavePicture = scene.LoadFallback.SavePicture;
+                // The restore shows the frame's root; the game kept shows it as it did.
+                if (scene.GameLayers[1].Root != nullptr)
+                    scene.GameLayers[1].Root->Visible = scene.LoadFallback.FrameShown;
             } else if (result.EntryError) {
                 lost = result.EntryError;
             } else {

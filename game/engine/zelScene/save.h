@@ -69,7 +69,11 @@ bool SaveRestoreFromStream(TzelScene& scene, Stream& file, std::string_view name
 // bring back, before something replaces it; keeps nothing without a scene or in the load scene.
 void SaveKeepFallback(TzelScene& scene);
 // Brings back the game SaveKeepFallback kept, after what replaced it failed: its scene, its packs
-// and its bank exactly (none where it had none) and every saved block. What replaced it stopped
+// and its bank exactly (none where it had none) and every saved block. What the failed game set
+// going that no save holds ends first (a video asked for, a sketch sequence with its follow-up
+// scene, the frame's slide) and the playlist is on or off as in the game kept; the kept game's start
+// function may then start its own again. The frame of game layer 1 is left shown or hidden as the
+// game kept had it. What replaced it stopped
 // part way, so when no game comes back the game cannot go on: LastRestore is Lost, the load and
 // the kept game are dropped and an error is raised, to end the game as a data file met in play
 // that cannot be read does. That error is the file's own when a file the kept game needs (its
