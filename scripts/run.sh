@@ -5,9 +5,10 @@
 #
 # While the sample game runs, nothing is built or written: its data files, its saves and the game
 # itself would change under it. The script says so and ends with 1, and so does a second run started
-# while a first one builds: one run at a time, from its check to its game's end. It ends with 1 as
-# well when the game ends within ZEL_RUN_WATCH seconds (2 by default) of its start, as it does
-# without a display.
+# while a first one builds: one run at a time, from its check to its game's end. A lock held by
+# neither (a game that was just killed, while the system ends it) is waited for, a few seconds at
+# most; what holds it longer is named, and the script ends with 1. It ends with 1 as well when the
+# game ends within ZEL_RUN_WATCH seconds (2 by default) of its start, as it does without a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd -P)
@@ -36,17 +37,63 @@ already_running()
 # One run at a time: the lock is held on an open file that the launcher and then the game inherit,
 # so it lasts from here to the game's end (or to this script's end when no game started). Two runs
 # started at once would otherwise both pass the check below, and the second build would replace the
-# first one's game under it.
+# first one's game under it. The run that holds it writes its process id into the file, which is
+# opened for appending so that a run that finds it held leaves that id in place.
 mkdir -p build
-exec {lock}>build/run.lock
+exec {lock}>>build/run.lock
+
+# Whether the process whose id the lock file holds is a run of this script in this folder.
+holder_is_a_run()
+{
+    local pid command
+    pid=$(tr -dc 0-9 <build/run.lock)
+    [[ -n $pid && $pid != "$$" && /proc/$pid/cwd -ef $root ]] || return 1
+    command=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || return 1
+    [[ $command == *run.sh* ]]
+}
+
+# Sets holders to the processes that have the lock file open, with their names: all but this run
+# and the shells it starts (the search itself runs in one of them).
+lock_holders()
+{
+    local fd pid ppid name
+    holders=
+    while IFS= read -r fd; do
+        pid=${fd#/proc/}
+        pid=${pid%%/*}
+        ppid=$(sed -n 's/.*) [A-Za-z] \([0-9]*\) .*/\1/p' "/proc/$pid/stat" 2>/dev/null)
+        [[ $pid != "$$" && $ppid != "$$" ]] || continue
+        read -r name 2>/dev/null <"/proc/$pid/comm" || name=gone
+        holders+="${holders:+, }$pid ($name)"
+    done < <(find /proc/[0-9]*/fd -maxdepth 1 -lname "$root/build/run.lock" {lock}>&- 2>/dev/null)
+}
+
 if ! flock -n "$lock"; then
-    running=$(sample_games | tr '\n' ' ')
-    [[ -z $running ]] || already_running "${running% }"
-    echo "scripts/run.sh: another run of scripts/run.sh is building and starting the sample game;" \
-        "only one runs at a time: wait for its game, quit it (Esc, then Quit in its menu) and run this" \
-        "again." >&2
-    exit 1
+    # Held by the sample game, by another run, or by neither: a game that was just killed holds it
+    # until the system has ended it, which can take a moment. That is waited for, a few seconds at
+    # most; what holds it longer is named.
+    wait_seconds=5
+    for ((tenth = 0; ; ++tenth)); do
+        running=$(sample_games | tr '\n' ' ')
+        [[ -z $running ]] || already_running "${running% }"
+        if holder_is_a_run; then
+            echo "scripts/run.sh: another run of scripts/run.sh is building and starting the sample game;" \
+                "only one runs at a time: wait for its game, quit it (Esc, then Quit in its menu) and run" \
+                "this again." >&2
+            exit 1
+        fi
+        flock -n "$lock" && break
+        if ((tenth >= wait_seconds * 10)); then
+            lock_holders
+            echo "scripts/run.sh: build/run.lock has been held for $wait_seconds s, though neither another" \
+                "run of scripts/run.sh nor the sample game is running; it is held by: ${holders:-a process" \
+                "that cannot be seen from here}. End it, or wait for it, and run this again." >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
 fi
+echo $$ >build/run.lock
 # A game started by hand (sample/launcher, ./game) holds no lock.
 running=$(sample_games | tr '\n' ' ')
 [[ -z $running ]] || already_running "${running% }"

@@ -4,8 +4,9 @@
 # (false) or runs on (sleep). run.sh must end with 1 and say why when the game ends at once, with or
 # without a display named, and must refuse to write or start anything while a game started from
 # the sample folder runs, or while another run builds: of two runs started at once, one builds and
-# starts its game and the other says why and ends with 1. Prints each case; fails when any case came
-# out wrong.
+# starts its game and the other says why and ends with 1. A lock held by a process that is neither
+# a run nor a game is waited for a few seconds, and named when it is held longer. Prints each case;
+# fails when any case came out wrong.
 set -uo pipefail
 script=$(cd "$(dirname "$0")/../.." && pwd)/scripts/run.sh
 work=$(mktemp -d)
@@ -142,5 +143,38 @@ if flock -n "$repo/build/run.lock" true; then
     wrong=1
 fi
 expect 1 :0 "a start while the game of one of two runs runs" "the sample game is already running (process "
+
+# The lock held by a process that is neither a run nor a game, as a game that was just killed holds
+# it while the system ends it: a run waits for it. Held for a second, the run then goes on; held for
+# good, the run ends after a few seconds and names what holds it. The holder has taken the lock
+# before the run starts.
+stop_games_and_wait
+hold_lock() {
+    local tenth
+    (exec {held}>>"$repo/build/run.lock" && flock "$held" && exec sleep "$1") &
+    holder=$!
+    for ((tenth = 0; tenth < 100; ++tenth)); do
+        flock -n "$repo/build/run.lock" true || return 0
+        sleep 0.05
+    done
+}
+hold_lock 1
+expect 0 :0 "a start while a process that is no run and no game holds the lock for a second" "!ended at once" \
+    "!another run" "!build/run.lock"
+wait "$holder"
+if [ "$(count_games)" != 1 ] || [ "$(wc -l <"$repo/sample/written")" != 5 ]; then
+    echo "WRONG: the run that waited for the lock did not write the sample and start its game"
+    wrong=1
+fi
+stop_games_and_wait
+hold_lock 60
+expect 1 :0 "a start while a process that is no run and no game holds the lock for good" \
+    "build/run.lock has been held for 5 s, though neither another run of scripts/run.sh nor the sample game is running" \
+    "held by: $holder (sleep)" "!another run of scripts/run.sh is building"
+kill "$holder"
+if [ "$(count_games)" != 0 ] || [ "$(wc -l <"$repo/sample/written")" != 5 ]; then
+    echo "WRONG: the run that found the lock held for good wrote the sample or started a game"
+    wrong=1
+fi
 
 exit "$wrong"

@@ -1,4 +1,5 @@
 #include "script_fixture.h"
+#include "work_folder.h"
 
 #include "game/engine/zelScene/keys.h"
 #include "game/engine/zelScene/record.h"
@@ -97,6 +98,34 @@ TEST_F(KeysFixture, PressesWithoutControlAreDroppedUnlessTheKeyIsStillDown)
         EXPECT_EQ(scene->KeyBindings[1].State, stillDown ? 1 : 0) << stillDown;
         InputKeyEvent(input, VK_LEFT, false);
     }
+}
+
+// The engine's own keys are not read while the player has no control: a tap of F2 or F5 made then
+// is kept and acts once, on the first tick with control (the quick save written, a tick's worth of
+// day time), and not again on the tick after.
+TEST_F(KeysFixture, EngineKeysPressedWithoutControlActOnceWhenControlComesBack)
+{
+    const WorkFolder folder;
+    std::filesystem::create_directories(folder.Path / "save");
+    const std::filesystem::path quick = folder.Path / "save" / "quick.save";
+    scene->ControlOn = false;
+    for (const int32_t key : {VK_F2, VK_F5}) {
+        InputKeyEvent(input, key, true);
+        InputKeyEvent(input, key, false);
+    }
+    for (int tick = 0; tick < 3; ++tick)
+        InputTickKeys(*scene, 0.2f);
+    EXPECT_FALSE(std::filesystem::exists(quick));
+    EXPECT_EQ(scene->DayTime.Time, 0);
+
+    ScriptExecute(*scene, ScriptCommand(23, {1}), 0); // control back, as a script gives it
+    InputTickKeys(*scene, 0.2f);
+    EXPECT_TRUE(std::filesystem::remove(quick));
+    EXPECT_FLOAT_EQ(scene->DayTime.Time, 0.05f);
+    InputTickKeys(*scene, 0.2f);
+    EXPECT_FALSE(std::filesystem::exists(quick));
+    EXPECT_FLOAT_EQ(scene->DayTime.Time, 0.05f);
+    EXPECT_TRUE(scene->ErrorMessage.empty()) << scene->ErrorMessage;
 }
 
 TEST_F(KeysFixture, F5AdvancesTheTimeOfDayAndWraps)
