@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -104,15 +103,13 @@ TEST(GameE2E, MenuSavesLoadsAndQuits)
     game.MoveMouse(kAway[0], kAway[1]);
     ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return MenuOver(s, loadPage); }, "the loaded game"));
 
-    // The restored scene allows the menu again once its fade has ended; quit ends the program.
+    // The restored scene allows the menu again once its fade has ended; quit ends the program. Esc
+    // has acted when Key returns: pressed again only when the menu did not open.
     const auto reopen = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
     bool open = false;
     while (!open && std::chrono::steady_clock::now() < reopen) {
         game.Key("Escape");
-        for (int i = 0; i < 20 && !open; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            open = E2EDifferentPixels(game.GrabScreen(), mainPage) == 0;
-        }
+        open = E2EDifferentPixels(game.GrabScreen(), mainPage) == 0;
     }
     ASSERT_TRUE(open) << "the main page after the load";
     game.Click(kQuitButton[0], kQuitButton[1]);

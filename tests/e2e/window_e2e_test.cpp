@@ -9,12 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
-#include <thread>
 
 namespace {
 
@@ -74,18 +72,16 @@ int32_t NotePixels(const TImage& screen)
 }
 
 // Clicks the note on the wall, at (300, 220) of the picture, where the screen shows it, until its
-// close-up view opens; false when it never does.
+// close-up view opens (within a second of the game's frames after a click it took); false when it
+// never does.
 bool OpenTheNote(E2EGame& game, const TViewport& shown)
 {
     const TViewportPoint note = OnScreen(shown, 300, 220);
     const double scale = shown.Width / 800.0;
     for (int attempt = 0; attempt < 20; ++attempt) {
         game.Click(note.X, note.Y);
-        for (int k = 0; k < 5; ++k) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (NotePixels(game.GrabScreen()) > int32_t(100000 * scale * scale))
-                return true;
-        }
+        if (game.ShowsWithinFrames([&](const TImage& s) { return NotePixels(s) > int32_t(100000 * scale * scale); }, 60))
+            return true;
     }
     return false;
 }
