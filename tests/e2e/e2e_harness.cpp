@@ -561,8 +561,21 @@ bool E2EGame::WaitForFile(const std::string& name, double seconds)
 
 bool E2EGame::Screenshot(const std::string& name, double seconds)
 {
-    KeyStroke("Print");
-    return WaitForFile(name, seconds);
+    // The game writes the picture in the tick that sees the press. It writes none while a video
+    // plays and drops the presses made then: pressed again when the frames after a press wrote none.
+    const auto deadline = Deadline(seconds);
+    while (Clock::now() < deadline) {
+        KeyStroke("Print");
+        AwaitFrames(kHandFrames);
+        if (fs::exists(folder_ / name))
+            return true;
+        if (!Running()) {
+            ADD_FAILURE() << "the game ended before it wrote " << name;
+            return false;
+        }
+    }
+    ADD_FAILURE() << name << " not written within " << seconds << " s";
+    return false;
 }
 
 bool E2EGame::WaitForLog(std::string_view text, double seconds)
@@ -672,8 +685,11 @@ TImage E2EGame::GrabScreen()
     const fs::path grab = folder_ / "grab.rgba";
     const std::string command = "DISPLAY=" + display_ + " /usr/bin/import -window root -depth 8 rgba:" +
                                 Quoted(grab.string()) + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return screen;
+    // A grab can fail on a busy machine; asked again while the server runs.
+    const auto deadline = Deadline(kE2EWaitSeconds);
+    while (std::system(command.c_str()) != 0)
+        if (server_ <= 0 || ::kill(server_, 0) != 0 || Clock::now() >= deadline)
+            return screen;
     std::vector<uint8_t> bytes = E2EReadBytes(grab);
     fs::remove(grab);
     if (bytes.size() != size_t(options_.ScreenWidth) * size_t(options_.ScreenHeight) * 4)

@@ -156,8 +156,9 @@ public:
     // Ends the X server under the running game, as a display that goes away does.
     void StopServer();
 
-    // Presses Print Screen and waits until the file name appears in the folder. The game writes a
-    // file whole and renames it into place, so a file that is there is complete.
+    // Presses Print Screen until the file name appears in the folder: again when the frames after a
+    // press wrote none (a video played). The game writes a file whole and renames it into place, so
+    // a file that is there is complete.
     bool Screenshot(const std::string& name, double seconds = kE2EWaitSeconds);
     bool WaitForFile(const std::string& name, double seconds = kE2EWaitSeconds);
     // Waits until the screen shows what the test looks for (grabbed a few times a second).

@@ -27,8 +27,9 @@ constexpr int32_t kQuitButton[2] = {400, 289};
 constexpr int32_t kSlot1[2] = {220, 190};
 constexpr int32_t kAway[2] = {700, 500};
 
-// The menu covers the whole scene.
-bool MenuOver(const TImage& screen, const TImage& scene) { return E2EDifferentPixels(screen, scene) > 100000; }
+// The menu covers the whole scene; above the subtitle strip, where the intro's last line may still
+// have been showing when the scene was grabbed, most of it differs.
+bool MenuOver(const TImage& screen, const TImage& scene) { return E2EDifferentPixels(screen, scene, 0, 400) > 100000; }
 
 bool PixelIs(const TImage& screen, int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b)
 {
