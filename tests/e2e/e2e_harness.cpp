@@ -392,9 +392,12 @@ void E2EGame::Run(const std::string& command)
 {
     if (display_.empty())
         return;
-    lastInput_ = Now();
     const std::string line = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
-    if (std::system(line.c_str()) != 0)
+    const int status = std::system(line.c_str());
+    // Once sent: starting the command can take long on a busy machine, and the game is not ending
+    // then.
+    lastInput_ = Now();
+    if (status != 0)
         ADD_FAILURE() << "failed: " << command;
 }
 
