@@ -11,12 +11,14 @@
 
 #include "../platform/clock.h"
 #include "../platform/display.h"
+#include "../platform/frame_counter.h"
 #include "../platform/media_player.h"
 #include "../platform/messages.h"
 #include "../platform/openal/openal_sound.h"
 #include "../platform/renderer.h"
 #include "../platform/window.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -91,7 +93,8 @@ bool FrameNeedsDrawing(const TzelGame& game, TGameWindow& window)
     return ShellFrameChanges(game) || exposed;
 }
 
-void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaPlayer& player, int32_t refreshRate)
+void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaPlayer& player, int32_t refreshRate,
+                 const TFrameCounter& frames)
 {
     TzelGame& game = form.Game;
     TFramePacer pacer;
@@ -118,6 +121,7 @@ void RunMainLoop(TMainForm& form, WindowHost& host, TGameWindow& window, TMediaP
             host.Draw();
             WindowSwap(window);
         }
+        FrameCounterStep(frames);
         // Where the swap did not wait for the display, wait here to its next frame: drawing faster
         // than the display shows only burns the processor.
         ClockSleep(FramePacerWait(pacer, ClockSeconds()));
@@ -164,7 +168,12 @@ int main(int argc, char** argv)
     form->Game.Now = ClockSeconds();
     MainFormCreate(*form);
     FormActivate(*form);
-    RunMainLoop(*form, host, window, *player, DisplayRefreshRate(DisplayModes()));
+    // For the end-to-end tests, which give each press the frames a hand gives it.
+    TFrameCounter frames;
+    if (!FrameCounterOpenFromEnvironment(frames))
+        std::fprintf(stderr, "The frame count cannot be kept in the file %s names.\n", kFrameCounterVariable);
+    RunMainLoop(*form, host, window, *player, DisplayRefreshRate(DisplayModes()), frames);
+    FrameCounterClose(frames);
 
     // The window leaves the screen as soon as the game ends; the player draws through its GL
     // context, so the player goes first after that.

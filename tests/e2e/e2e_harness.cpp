@@ -30,6 +30,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kPollStep = std::chrono::milliseconds(50);
+// A frame of the game takes 16 ms or more.
+constexpr auto kFramePollStep = std::chrono::milliseconds(2);
+// The frames a hand gives a press and a release at the least.
+constexpr int32_t kHandFrames = 2;
 
 Clock::time_point Deadline(double seconds)
 {
@@ -52,16 +56,17 @@ std::string TestName()
 
 // The environment of the game: this process's, with the display pointing at the harness's own
 // server, no video driver forced (the tests around ask for the offscreen one), message boxes
-// written to standard error, and the additions and removals of the test, which win.
-std::vector<std::string> GameEnvironment(const std::string& display, const std::vector<std::string>& extra,
-                                         const std::vector<std::string>& unset)
+// written to standard error, the frames counted in the harness's file, and the additions and
+// removals of the test, which win.
+std::vector<std::string> GameEnvironment(const std::string& display, const fs::path& frames,
+                                         const std::vector<std::string>& extra, const std::vector<std::string>& unset)
 {
     const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::set<std::string> given;
     for (const std::string& e : extra)
         given.insert(nameOf(e));
     given.insert(unset.begin(), unset.end());
-    const std::set<std::string> dropped = {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
+    const std::set<std::string> dropped = {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", kFrameCounterVariable};
     std::vector<std::string> env;
     std::string asan = "detect_leaks=0";
     for (char** p = environ; *p != nullptr; ++p) {
@@ -75,7 +80,8 @@ std::vector<std::string> GameEnvironment(const std::string& display, const std::
             env.push_back(entry);
     }
     for (const auto& [name, value] : {std::pair<std::string, std::string>{"ASAN_OPTIONS", asan},
-                                      {"DISPLAY", display}, {"ZEL_HEADLESS_MESSAGES", "1"}})
+                                      {"DISPLAY", display}, {"ZEL_HEADLESS_MESSAGES", "1"},
+                                      {kFrameCounterVariable, frames.string()}})
         if (!given.contains(name) && !value.empty())
             env.push_back(name + "=" + value);
     env.insert(env.end(), extra.begin(), extra.end());
@@ -291,6 +297,7 @@ E2EGame::~E2EGame()
     if (::testing::Test::HasFailure())
         Report();
     Stop();
+    FrameCounterClose(frames_);
 }
 
 bool E2EGame::StartWithoutWindow()
@@ -329,7 +336,14 @@ bool E2EGame::StartWithoutWindow()
 
 bool E2EGame::StartGame()
 {
-    game_ = Spawn({options_.Program.string()}, GameEnvironment(display_, options_.Environment, options_.Unset), folder_,
+    // Mapped before the game maps it too; the game sets it to 0 when its main loop begins.
+    const fs::path frames = folder_ / "e2e_frames.count";
+    if (!FrameCounterOpen(frames_, frames.string())) {
+        ADD_FAILURE() << "no frame counter in " << frames;
+        return false;
+    }
+    game_ = Spawn({options_.Program.string()},
+                  GameEnvironment(display_, frames, options_.Environment, options_.Unset), folder_,
                   folder_ / "game.log", options_.IgnoreChildSignals, options_.NewSession);
     if (game_ <= 0) {
         ADD_FAILURE() << "could not start " << options_.Program;
@@ -357,27 +371,98 @@ bool E2EGame::WaitForWindow(double seconds)
     return false;
 }
 
+E2EGame::Moment E2EGame::Now() const
+{
+    // The second of the three: nanoseconds spent on a run queue, waiting for a processor. A game
+    // that has ended keeps it until it is reaped.
+    std::istringstream stat(E2EReadText("/proc/" + std::to_string(game_) + "/schedstat"));
+    uint64_t running = 0;
+    uint64_t waiting = 0;
+    stat >> running >> waiting;
+    return {Clock::now(), double(waiting) / 1e9};
+}
+
+void E2EGame::Signal(int signal)
+{
+    lastInput_ = Now();
+    ::kill(game_, signal);
+}
+
 void E2EGame::Run(const std::string& command)
 {
     if (display_.empty())
         return;
     const std::string line = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
-    if (std::system(line.c_str()) != 0)
+    const int status = std::system(line.c_str());
+    // Once sent: starting the command can take long on a busy machine, and the game is not ending
+    // then.
+    lastInput_ = Now();
+    if (status != 0)
         ADD_FAILURE() << "failed: " << command;
 }
 
-void E2EGame::Key(std::string_view keys) { Run("xdotool key " + std::string(keys)); }
-void E2EGame::KeyDown(std::string_view key) { Run("xdotool keydown " + std::string(key)); }
-void E2EGame::KeyUp(std::string_view key) { Run("xdotool keyup " + std::string(key)); }
+void E2EGame::Send(const std::string& command, int32_t frames)
+{
+    Run("xdotool " + command);
+    AwaitFrames(frames);
+}
+
+void E2EGame::Key(std::string_view keys)
+{
+    std::istringstream names{std::string(keys)};
+    for (std::string key; names >> key;) {
+        KeyDown(key);
+        KeyUp(key);
+    }
+}
+
+void E2EGame::KeyDown(std::string_view key) { Send("keydown " + std::string(key), kHandFrames); }
+void E2EGame::KeyUp(std::string_view key) { Send("keyup " + std::string(key), kHandFrames); }
+
+// xdotool waits 12 ms between a key's press and its release unless told otherwise.
+void E2EGame::KeyStroke(std::string_view keys) { Run("xdotool key --delay 0 " + std::string(keys)); }
 
 void E2EGame::MoveMouse(int32_t x, int32_t y)
 {
-    Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Send("mousemove " + std::to_string(x) + " " + std::to_string(y), kHandFrames);
 }
 
 void E2EGame::Click(int32_t x, int32_t y, int32_t button)
 {
-    Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
+    MoveMouse(x, y);
+    Send("mousedown " + std::to_string(button), kHandFrames);
+    Send("mouseup " + std::to_string(button), kHandFrames);
+}
+
+bool E2EGame::AwaitFrames(int32_t frames, double seconds)
+{
+    const uint64_t until = FrameCounterRead(frames_) + uint64_t(frames) + 1;
+    const auto deadline = Deadline(seconds);
+    while (Clock::now() < deadline) {
+        if (FrameCounterRead(frames_) >= until)
+            return true;
+        if (!Running())
+            return false;
+        std::this_thread::sleep_for(kFramePollStep);
+    }
+    ADD_FAILURE() << "the game ran no " << frames << " frames within " << seconds << " s";
+    return false;
+}
+
+bool E2EGame::ShowsWithinFrames(const std::function<bool(const TImage&)>& shows, int32_t frames)
+{
+    const uint64_t until = FrameCounterRead(frames_) + uint64_t(frames) + 1;
+    const auto deadline = Deadline(kE2EWaitSeconds);
+    while (Clock::now() < deadline && Running()) {
+        const bool over = FrameCounterRead(frames_) >= until;
+        if (shows(GrabScreen()))
+            return true;
+        if (over)
+            return false;
+    }
+    if (Running())
+        ADD_FAILURE() << "the game ran no " << frames << " frames within " << kE2EWaitSeconds << " s";
+    return false;
 }
 
 void E2EGame::ResizeWindow(int32_t width, int32_t height)
@@ -479,8 +564,21 @@ bool E2EGame::WaitForFile(const std::string& name, double seconds)
 
 bool E2EGame::Screenshot(const std::string& name, double seconds)
 {
-    Key("Print");
-    return WaitForFile(name, seconds);
+    // The game writes the picture in the tick that sees the press. It writes none while a video
+    // plays and drops the presses made then: pressed again when the frames after a press wrote none.
+    const auto deadline = Deadline(seconds);
+    while (Clock::now() < deadline) {
+        KeyStroke("Print");
+        AwaitFrames(kHandFrames);
+        if (fs::exists(folder_ / name))
+            return true;
+        if (!Running()) {
+            ADD_FAILURE() << "the game ended before it wrote " << name;
+            return false;
+        }
+    }
+    ADD_FAILURE() << name << " not written within " << seconds << " s";
+    return false;
 }
 
 bool E2EGame::WaitForLog(std::string_view text, double seconds)
@@ -516,18 +614,20 @@ bool E2EGame::WaitForScreen(const std::function<bool(const TImage&)>& shows, std
 bool E2EGame::WaitForPicture(double seconds)
 {
     // A scene fades in from black over its first half second, and the very first frame is drawn
-    // before that fade starts: only a picture that stays for a second is the scene itself.
-    constexpr auto kSteady = std::chrono::seconds(1);
-    std::optional<Clock::time_point> since;
+    // before that fade starts: only a picture that stays for a second is the scene itself. A second
+    // of the game's frames: the game runs none while it loads the scene, however long that takes.
+    constexpr uint64_t kSteadyFrames = 60;
+    std::optional<uint64_t> since;
     return WaitForScreen(
         [&](const TImage& screen) {
             if (screen.Rgba.empty() || E2EAllBlack(screen)) {
                 since.reset();
                 return false;
             }
+            const uint64_t now = FrameCounterRead(frames_);
             if (!since)
-                since = Clock::now();
-            return Clock::now() - *since >= kSteady;
+                since = now;
+            return now >= *since + kSteadyFrames;
         },
         "a picture for a second", seconds);
 }
@@ -538,9 +638,12 @@ bool E2EGame::Running()
         return false;
     if (exitCode_ || termSignal_ != 0)
         return false;
-    int status = 0;
-    if (::waitpid(game_, &status, WNOHANG) != game_)
+    siginfo_t info{};
+    if (::waitid(P_PID, id_t(game_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != game_)
         return true;
+    ended_ = Now();
+    int status = 0;
+    ::waitpid(game_, &status, 0);
     if (WIFEXITED(status))
         exitCode_ = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
@@ -562,15 +665,18 @@ std::optional<int> E2EGame::WaitForExit(double seconds)
 
 std::optional<int> E2EGame::TimeExit(double& seconds)
 {
-    const auto start = Clock::now();
     const std::optional<int> code = WaitForExit();
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(ended_.At - lastInput_.At).count();
+    const double waited = ended_.Waited - lastInput_.Waited;
+    seconds = wall - waited;
+    std::cerr << "the game ended " << wall << " s after the last input, " << waited
+              << " s of it waiting for a processor\n";
     return code;
 }
 
 std::optional<int> E2EGame::Close(double seconds)
 {
-    Key("alt+F4");
+    KeyStroke("alt+F4");
     return WaitForExit(seconds);
 }
 
@@ -582,8 +688,11 @@ TImage E2EGame::GrabScreen()
     const fs::path grab = folder_ / "grab.rgba";
     const std::string command = "DISPLAY=" + display_ + " /usr/bin/import -window root -depth 8 rgba:" +
                                 Quoted(grab.string()) + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return screen;
+    // A grab can fail on a busy machine; asked again while the server runs.
+    const auto deadline = Deadline(kE2EWaitSeconds);
+    while (std::system(command.c_str()) != 0)
+        if (server_ <= 0 || ::kill(server_, 0) != 0 || Clock::now() >= deadline)
+            return screen;
     std::vector<uint8_t> bytes = E2EReadBytes(grab);
     fs::remove(grab);
     if (bytes.size() != size_t(options_.ScreenWidth) * size_t(options_.ScreenHeight) * 4)
@@ -650,10 +759,9 @@ std::string E2EQuickSaveScene(E2EGame& game)
     const fs::path file = game.Folder() / "save" / "quick.save";
     fs::remove(file);
     game.MoveMouse(700, 100);
+    // F2 saves in every tick it is down while the player has control; the ticks of the press have
+    // run when Key returns.
     game.Key("F2");
-    // No file after half a second is an answer too, so this is no harness wait (which would fail).
-    for (int i = 0; i < 10 && !fs::exists(file); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!fs::exists(file))
         return {};
     const std::vector<uint8_t> bytes = E2EReadBytes(file);

@@ -1,7 +1,10 @@
 // End-to-end runs of the real program: a game folder, a virtual X server of its own with the game
 // started in that folder, real key presses and clicks, and waits on events (window mapped, file
-// written, text logged, process gone) with generous limits, so that a slow machine is slow but does
-// not fail. When the test has failed, the harness prints the game's log and what the screen showed.
+// written, text logged, process gone, frames run) with generous limits, so that a slow machine is
+// slow but does not fail. Keys and clicks take the game's frames as a hand does: a press stays down
+// across two of them, and a call returns once the game has run frames after the release, so the
+// next move of the pointer cannot overtake it. When the test has failed, the harness prints the
+// game's log and what the screen showed.
 //
 //   E2EGame game;                              // in a fresh folder of its own
 //   ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Picture)); // the sample, X server, game, faded in
@@ -13,10 +16,12 @@
 // failure.
 #pragma once
 
+#include "game/platform/frame_counter.h"
 #include "game/platform/scenegraph.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -103,13 +108,36 @@ public:
     bool StartWithoutWindow();
     bool WaitForWindow(double seconds = kE2EWaitSeconds);
 
-    // xdotool key names ("Print", "alt+F4", "Escape", "Right").
+    // xdotool key names ("Escape", "Right", "F2"), several separated by spaces pressed one after
+    // the other. Each as a hand presses it: down across two of the game's frames, then up, and the
+    // call returns once the game has run two frames after the release. So a scene's key binding
+    // sees the press and the release in ticks of their own, and Esc, which acts on the tick after
+    // its release, has acted.
     void Key(std::string_view keys);
+    // The two halves of Key: each returns once the game has run two frames after it.
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
+    // Down and up at once, inside one of the game's frames ("Print", "alt+F4"): for a key that acts
+    // on every frame it is down (Print writes a screenshot on each), and for a game that runs no
+    // frames while its box is shown.
+    void KeyStroke(std::string_view keys);
+    // Returns once the game has run two frames with the pointer there: its cursor is drawn there.
     void MoveMouse(int32_t x, int32_t y);
-    // Moves to the point, presses and releases the button (1 left, 3 right).
+    // As a hand clicks (button 1 left, 3 right): moves to the point, keeps the button down across
+    // two of the game's frames, and returns once the game has run two frames after the release,
+    // with the pointer left on the point. The scene and the menu act on a release where the pointer
+    // is in the tick that sees it, and a page asked for by the click is built in the tick after.
     void Click(int32_t x, int32_t y, int32_t button = 1);
+    // Waits until the game has run that many whole frames after the call (one under way does not
+    // count): what was sent to it before the call has reached it and its ticks have acted on it.
+    // False when the game ended first, with no failure added (the test's next wait says what
+    // happened), or, with a failure, when no such frames came within the limit.
+    bool AwaitFrames(int32_t frames, double seconds = kE2EWaitSeconds);
+    // Grabs the screen until it shows what the test looks for, for that many of the game's frames
+    // at most: false, with no failure added, when it did not show by then or the game ended. For an
+    // action that the game may not have been ready for and that is then made again; measured in the
+    // game's frames, a busy machine, which runs fewer of them a second, gives it as much game time.
+    bool ShowsWithinFrames(const std::function<bool(const TImage&)>& shows, int32_t frames);
     // Gives the game's window another size and puts it at the screen's top-left corner, as a
     // window manager that tiles its windows does.
     void ResizeWindow(int32_t width, int32_t height);
@@ -128,23 +156,29 @@ public:
     // Ends the X server under the running game, as a display that goes away does.
     void StopServer();
 
-    // Presses Print Screen and waits until the file name appears in the folder. The game writes a
-    // file whole and renames it into place, so a file that is there is complete.
+    // Presses Print Screen until the file name appears in the folder: again when the frames after a
+    // press wrote none (a video played). The game writes a file whole and renames it into place, so
+    // a file that is there is complete.
     bool Screenshot(const std::string& name, double seconds = kE2EWaitSeconds);
     bool WaitForFile(const std::string& name, double seconds = kE2EWaitSeconds);
     // Waits until the screen shows what the test looks for (grabbed a few times a second).
     bool WaitForScreen(const std::function<bool(const TImage&)>& shows, std::string_view what,
                        double seconds = kE2EWaitSeconds);
-    // Waits until something other than black stays on the screen for a second: the scene is loaded
-    // and faded in.
+    // Waits until something other than black stays on the screen for a second of the game's frames:
+    // the scene is loaded and faded in.
     bool WaitForPicture(double seconds = kE2EWaitSeconds);
     // Waits until the game's log holds the text.
     bool WaitForLog(std::string_view text, double seconds = kE2EWaitSeconds);
     // Waits until the game has ended: its exit code, or none when it is still running or died of
     // a signal (the log then says which).
     std::optional<int> WaitForExit(double seconds = kE2EWaitSeconds);
-    // WaitForExit, with the seconds it took put in seconds.
+    // WaitForExit, with the seconds from the last input the harness sent (a key, a click, Signal) to
+    // the game's end put in seconds, less the time the game's main thread spent waiting for a
+    // processor then: a busy machine makes an end slower, but an end that waits on something
+    // (a thread, a device, a timeout) still shows that wait whole.
     std::optional<int> TimeExit(double& seconds);
+    // Sends the signal to the game.
+    void Signal(int signal);
     // Alt+F4, then WaitForExit.
     std::optional<int> Close(double seconds = kE2EWaitSeconds);
     bool Running();
@@ -158,6 +192,8 @@ public:
 
 private:
     bool StartGame();
+    // Sends the xdotool command, then waits for that many of the game's frames.
+    void Send(const std::string& command, int32_t frames);
     void Run(const std::string& command);
     void Report();
     void Stop();
@@ -168,8 +204,19 @@ private:
     std::string display_;
     pid_t server_ = -1;
     pid_t game_ = -1;
+    // The frames the game has run, which it counts in a file the harness maps.
+    TFrameCounter frames_;
     std::optional<int> exitCode_;
     int termSignal_ = 0;
+    // When the last input was sent and when the game ended, each with the seconds the game's main
+    // thread had waited for a processor by then.
+    struct Moment {
+        std::chrono::steady_clock::time_point At;
+        double Waited = 0;
+    };
+    Moment lastInput_;
+    Moment ended_;
+    Moment Now() const;
 };
 
 // How far E2EStartSampleGame waits: until the window is mapped, until the first scene's picture
@@ -182,8 +229,8 @@ enum class E2EReady { Window, Picture, Control };
 bool E2EStartSampleGame(E2EGame& game, E2EReady ready);
 
 // Presses F2 with the mouse at (700, 100) and gives back the scene that the fresh quick save names:
-// empty when none was written within half a second (no player control, or a fade running), so a
-// caller can ask again. Tells a test when the player has control.
+// empty when the frames of the press wrote none (no player control, or a fade running), so a caller
+// can ask again. Tells a test when the player has control.
 std::string E2EQuickSaveScene(E2EGame& game);
 // Asks E2EQuickSaveScene until it names a scene or the harness's limit has passed: the player has
 // control of that scene. Empty when control never came.

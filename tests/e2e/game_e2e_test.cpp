@@ -64,7 +64,7 @@ TEST(GameE2E, AFailedScreenshotDoesNotStopTheGame)
     ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
     fs::create_directories(game.Folder() / "screen_0000.bmp.tmp");
     ASSERT_TRUE(game.Start());
-    game.Key("Print");
+    game.KeyStroke("Print");
     ASSERT_TRUE(game.WaitForLog("Cannot create file \"screen_0000.bmp\". Is a directory"));
     fs::remove(game.Folder() / "screen_0000.bmp.tmp");
     ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
@@ -102,7 +102,7 @@ TEST(GameE2E, SIGTERMEndsTheGameAtOnce)
     E2E_REQUIRE_TOOLS();
     E2EGame game;
     ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Picture));
-    ::kill(game.Pid(), SIGTERM);
+    game.Signal(SIGTERM);
     double seconds = 0;
     EXPECT_EQ(game.TimeExit(seconds), 0);
     EXPECT_LT(seconds, kE2EPromptEndSeconds);

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -28,8 +27,9 @@ constexpr int32_t kQuitButton[2] = {400, 289};
 constexpr int32_t kSlot1[2] = {220, 190};
 constexpr int32_t kAway[2] = {700, 500};
 
-// The menu covers the whole scene.
-bool MenuOver(const TImage& screen, const TImage& scene) { return E2EDifferentPixels(screen, scene) > 100000; }
+// The menu covers the whole scene; above the subtitle strip, where the intro's last line may still
+// have been showing when the scene was grabbed, most of it differs.
+bool MenuOver(const TImage& screen, const TImage& scene) { return E2EDifferentPixels(screen, scene, 0, 400) > 100000; }
 
 bool PixelIs(const TImage& screen, int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b)
 {
@@ -104,15 +104,13 @@ TEST(GameE2E, MenuSavesLoadsAndQuits)
     game.MoveMouse(kAway[0], kAway[1]);
     ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return MenuOver(s, loadPage); }, "the loaded game"));
 
-    // The restored scene allows the menu again once its fade has ended; quit ends the program.
+    // The restored scene allows the menu again once its fade has ended; quit ends the program. Esc
+    // has acted when Key returns: pressed again only when the menu did not open.
     const auto reopen = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
     bool open = false;
     while (!open && std::chrono::steady_clock::now() < reopen) {
         game.Key("Escape");
-        for (int i = 0; i < 20 && !open; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            open = E2EDifferentPixels(game.GrabScreen(), mainPage) == 0;
-        }
+        open = E2EDifferentPixels(game.GrabScreen(), mainPage) == 0;
     }
     ASSERT_TRUE(open) << "the main page after the load";
     game.Click(kQuitButton[0], kQuitButton[1]);

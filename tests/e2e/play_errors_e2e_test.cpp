@@ -12,7 +12,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -62,12 +61,12 @@ TEST(GameE2E, DataFileMadeBadDuringPlayShowsTheBoxAndEndsWithAFailure)
         ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Window));
         ASSERT_FALSE(E2EWaitForControl(game).empty());
         Spoil(game.Folder() / c.file, c.damage);
-        // The player meets the file; a click or key the scene was not ready for is made again.
-        for (int attempt = 0; attempt < 10 && game.Running(); ++attempt) {
-            c.meet(game);
-            for (int k = 0; k < 30 && game.Running(); ++k)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        // The player meets the file; a click or key the scene was not ready for (its player still has
+        // control there, not walking) is made again.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
+        while (game.Running() && std::chrono::steady_clock::now() < end)
+            if (E2EQuickSaveScene(game) == "init.zel")
+                c.meet(game);
         EXPECT_EQ(game.WaitForExit(), 1);
         const std::string log = game.Log();
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
@@ -92,7 +91,8 @@ TEST(GameE2E, SignalWhileABoxOfPlayIsShownEndsTheGame)
     ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
     fs::remove_all(game.Folder() / "save");
     std::ofstream(game.Folder() / "save") << "not a folder";
-    game.Key("F2");
+    // The game runs no frame while its box is shown.
+    game.KeyStroke("F2");
     ASSERT_TRUE(game.WaitForWindowShown("Error")) << "a box needs the X server's fonts (xfonts-base)";
     ::kill(game.Pid(), SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
@@ -108,15 +108,16 @@ TEST(GameE2E, PackWithAWrongSignatureMetInPlayIsToldAndTheGameGoesOn)
     ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
     Spoil(game.Folder() / "GFX/court.vkp", Damage::RandomBytes);
     const std::string line = "graphics pack \"GFX/court.vkp\" has a wrong signature or version: it is left empty\n";
-    // The doorway is clicked until the courtyard has read its pack; a click the scene was not ready
-    // for is made again.
-    const auto told = [&] { return game.Log().find(line) != std::string::npos; };
-    for (int attempt = 0; attempt < 10 && !told(); ++attempt) {
-        game.Click(20, 450);
-        for (int k = 0; k < 30 && !told(); ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The doorway is clicked until the player has control in the courtyard, which has read its pack
+    // then; a click the start scene was not ready for is made again.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
+    std::string scene;
+    while (scene != "court.zel" && std::chrono::steady_clock::now() < end) {
+        scene = E2EQuickSaveScene(game);
+        if (scene == "init.zel")
+            game.Click(20, 450);
     }
-    EXPECT_EQ(E2EWaitForControl(game), "court.zel");
+    EXPECT_EQ(scene, "court.zel");
     EXPECT_TRUE(game.Running());
     const std::string log = game.Log();
     const size_t first = log.find(line);

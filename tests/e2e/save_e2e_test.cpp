@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -30,10 +29,8 @@ std::string StartInTheCourtyard(E2EGame& game)
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
     while (scene != "court.zel" && std::chrono::steady_clock::now() < end) {
         scene = E2EQuickSaveScene(game);
-        if (scene == "init.zel") {
+        if (scene == "init.zel")
             game.Click(20, 450);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
     }
     return scene;
 }
@@ -86,8 +83,8 @@ void WriteBackdropStartScene(E2EGame& game, std::vector<TzelFunction> functions)
 }
 
 // From the menu's main page: Load, then slot 1, which is found damaged after the running game was
-// cleared; back on the load page, which is built again in the tick after the refusal. False when
-// the load page never showed.
+// cleared; back on the load page, which is built again in the tick after the refusal (the click
+// returns after it). False when the load page never showed.
 bool LoadTheDamagedSlot1(E2EGame& game)
 {
     const TImage mainPage = game.GrabScreen();
@@ -96,7 +93,6 @@ bool LoadTheDamagedSlot1(E2EGame& game)
         return false;
     game.Click(220, 190); // slot 1
     EXPECT_TRUE(game.WaitForLog("Cannot load the saved game \"save/slot01.save\": it is damaged"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     return true;
 }
 
@@ -160,7 +156,6 @@ TEST(GameE2E, AfterASlotRefusedOnTheLoadPageEscClosesTheMenuOntoTheGame)
     ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, scene) > 10000; }, "the menu"));
     ASSERT_TRUE(LoadTheDamagedSlot1(game));
     game.Click(138, 483); // Back; the main page is built in the tick after the click
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     game.Key("Escape");
     EXPECT_EQ(E2EWaitForControl(game), "init.zel");
     EXPECT_EQ(game.Close(), 0);
@@ -192,7 +187,6 @@ TEST(GameE2E, AfterASlotRefusedOnATitlesLoadPageTheCursorShows)
     ASSERT_TRUE(LoadTheDamagedSlot1(game));
     // The mouse moves over an empty corner of the load page, and the cursor with it.
     game.MoveMouse(700, 520);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const TImage before = game.GrabScreen();
     game.MoveMouse(640, 470);
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, before) > 100; },
@@ -330,7 +324,6 @@ TEST(GameE2E, AQuickSaveOfDataWithTextsLongerThanTheirFieldsLoads)
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
     while (picture != 7 && std::chrono::steady_clock::now() < end) {
         game.Key("F3");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
         if (E2EWaitForControl(game) == "init.zel")
             picture = savedPicture();
     }
@@ -382,7 +375,6 @@ TEST(GameE2E, ASaveComesBackWithThePackAndTheBankAScriptLoadedInPlay)
     ASSERT_GE(quick.size(), 450u);
     EXPECT_EQ(std::string(quick.begin() + 107, quick.begin() + 107 + quick[106]), "GFX\\green.vkp");
     EXPECT_EQ(std::string(quick.begin() + 158, quick.begin() + 158 + quick[157]), "SFX\\three.bnk");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const TImage saved = game.GrabScreen();
     game.Key("space");
     ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return !greenShown(s); }, "the backdrop hidden"));

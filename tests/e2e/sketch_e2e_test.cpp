@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -51,16 +49,14 @@ bool SameRows(const TImage& a, const TImage& b, int32_t y0, int32_t y1)
 bool SameBottomBar(const TImage& a, const TImage& b) { return SameRows(a, b, 588, 600); }
 
 // Does the action until the screen shows what is looked for: the start scene takes clicks and keys
-// only once its intro has given the player control.
+// only once its intro has given the player control. An action the game took shows within a second
+// of its frames, fades included.
 bool RepeatUntil(E2EGame& game, const std::function<void()>& action, const std::function<bool(const TImage&)>& shows)
 {
     for (int attempt = 0; attempt < 60; ++attempt) {
         action();
-        for (int k = 0; k < 5; ++k) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (shows(game.GrabScreen()))
-                return true;
-        }
+        if (game.ShowsWithinFrames(shows, 60))
+            return true;
     }
     return false;
 }

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -104,10 +102,8 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
     game.Key("Left");
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return VideoShown(s) && Look(s).BlockX >= 0; },
                                    "the video played again", 20));
-    // Held as people press it, about 0.1 s: still down when the video ends.
+    // Held as people hold it: still down when the video ends, let go once the scene is back.
     game.KeyDown("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    game.KeyUp("Escape");
     // The block's last place on the screen: played out, it would end near the right edge.
     lastX = -1;
     ASSERT_TRUE(game.WaitForScreen(
@@ -117,9 +113,11 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
             return !VideoShown(s);
         },
         "the scene after Esc", 20));
+    game.KeyUp("Escape");
     EXPECT_LT(lastX, 600) << "the video played on after Esc"; // it ends with the block at about 680
-    // The press was spent on the video: the menu, which covers the whole scene, does not open.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The press was spent on the video: the menu, which covers the whole scene and would open on the
+    // tick after the release, has not opened a few frames later.
+    game.AwaitFrames(3);
     ASSERT_FALSE(MenuShown(game.GrabScreen(), scene)) << "the Esc that ended the video opened the menu too";
     EXPECT_EQ(E2EWaitForControl(game), "init.zel"); // the scene has control
     game.MoveMouse(700, 100);

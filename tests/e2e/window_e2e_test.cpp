@@ -9,12 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
-#include <thread>
 
 namespace {
 
@@ -53,6 +52,8 @@ TViewportPoint OnScreen(const TViewport& shown, double x, double y)
 // them (which can differ by a little where the scaled drawing rounds an edge).
 int32_t Mismatches(const TImage& picture, const TImage& screen, const TViewport& shown)
 {
+    if (screen.Rgba.empty() || shown.X + shown.Width > screen.Width || shown.Y + shown.Height > screen.Height)
+        return 80 * 60;
     int32_t wrong = 0;
     for (int32_t y = 5; y < 600; y += 10)
         for (int32_t x = 5; x < 800; x += 10) {
@@ -74,18 +75,16 @@ int32_t NotePixels(const TImage& screen)
 }
 
 // Clicks the note on the wall, at (300, 220) of the picture, where the screen shows it, until its
-// close-up view opens; false when it never does.
+// close-up view opens (within a second of the game's frames after a click it took); false when it
+// never does.
 bool OpenTheNote(E2EGame& game, const TViewport& shown)
 {
     const TViewportPoint note = OnScreen(shown, 300, 220);
     const double scale = shown.Width / 800.0;
     for (int attempt = 0; attempt < 20; ++attempt) {
         game.Click(note.X, note.Y);
-        for (int k = 0; k < 5; ++k) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (NotePixels(game.GrabScreen()) > int32_t(100000 * scale * scale))
-                return true;
-        }
+        if (game.ShowsWithinFrames([&](const TImage& s) { return NotePixels(s) > int32_t(100000 * scale * scale); }, 60))
+            return true;
     }
     return false;
 }
@@ -96,6 +95,19 @@ TImage Shot(E2EGame& game, const std::string& name)
     if (!game.Screenshot(name))
         return {};
     return E2EReadBmp32(E2EReadBytes(game.Folder() / name));
+}
+
+// The grid points where a screenshot differs from the screen grabbed just before it or just after
+// it, whichever are fewer: the start scene may change in between (the intro's last subtitle
+// closes). All of them when the screenshot is not the picture's size.
+int32_t ShotMismatches(E2EGame& game, const std::string& name, const TViewport& shown)
+{
+    const TImage before = game.GrabScreen();
+    const TImage shot = Shot(game, name);
+    const TImage after = game.GrabScreen();
+    if (shot.Width != 800 || shot.Height != 600)
+        return 80 * 60;
+    return std::min(Mismatches(shot, before, shown), Mismatches(shot, after, shown));
 }
 
 // Waits until two grabs of the screen in a row are the same: the mouse's last move has been drawn.
@@ -138,11 +150,7 @@ TEST(GameE2E, LargerWindowShowsThePictureScaledAndCentredAndClicksLandWhereShown
     game.MoveMouse(kWindowWidth - 1, 0); // on the bar, out of the picture's way
     ASSERT_TRUE(game.WaitForScreen(Bars, "the picture scaled between two bars"));
     // The screen is the picture as a screenshot keeps it (its own size), scaled.
-    const TImage shot = Shot(game, "screen_0000.bmp");
-    const TImage screen = game.GrabScreen();
-    ASSERT_EQ(shot.Width, 800);
-    ASSERT_EQ(shot.Height, 600);
-    EXPECT_LT(Mismatches(shot, screen, {kLeft, 0, 960, 720}), 80 * 60 / 50);
+    EXPECT_LT(ShotMismatches(game, "screen_0000.bmp", {kLeft, 0, 960, 720}), 80 * 60 / 50);
 
     // A video fills the same place: the sample's magenta field between the same bars.
     const auto field = [](const TImage& s) {
@@ -173,9 +181,7 @@ TEST(GameE2E, WithoutAWindowManagerTheGameDrawsForTheWindowItHasOnAnyScreen)
         const std::optional<TViewport> shown = PictureOnScreen(game);
         ASSERT_TRUE(shown.has_value());
         // The whole picture, top bar and all, where the window is.
-        const TImage shot = Shot(game, "screen_0000.bmp");
-        ASSERT_EQ(shot.Width, 800);
-        EXPECT_LT(Mismatches(shot, game.GrabScreen(), *shown), 80 * 60 / 50);
+        EXPECT_LT(ShotMismatches(game, "screen_0000.bmp", *shown), 80 * 60 / 50);
         EXPECT_TRUE(OpenTheNote(game, *shown)) << "the close-up view never opened";
         EXPECT_EQ(game.Close(), 0);
     }
