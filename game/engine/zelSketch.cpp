@@ -115,6 +115,17 @@ void SketchManagerHide(TzelSketchManager& manager)
             sketch.Sprite->Visible = false;
 }
 
+void SketchManagerStop(TzelSketchManager& manager)
+{
+    SketchManagerHide(manager);
+    manager.Count = 0;
+    manager.Current = -1;
+    manager.Timer = 0;
+    manager.FinishedSound.clear();
+    manager.TimerExpired = false;
+    manager.FollowUpScene = "";
+}
+
 void SketchUpdate(TzelSketch& sketch, float dt)
 {
     if (sketch.Finished)

@@ -67,5 +67,8 @@ void SketchManagerLoadFromFile(TzelSketchManager& manager, std::string_view path
 void SketchManagerStart(TzelSketchManager& manager);
 void SketchManagerShow(TzelSketchManager& manager, int32_t index);
 void SketchManagerHide(TzelSketchManager& manager);
+// Ends the sequence as if it had never begun: the pictures hidden, nothing left to play, no wait
+// running and no follow-up scene to load.
+void SketchManagerStop(TzelSketchManager& manager);
 void SketchManagerUpdate(TzelSketchManager& manager, float dt);
 void SketchUpdate(TzelSketch& sketch, float dt);

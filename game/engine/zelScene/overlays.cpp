@@ -112,14 +112,7 @@ void OverlayFrameStop(TzelScene& scene)
     else
         LayerStop(layer);
     layer.SkipCoverFade = false;
-    TzelSketchManager& sketches = scene.Sketches;
-    SketchManagerHide(sketches);
-    sketches.Count = 0;
-    sketches.Current = -1;
-    sketches.Timer = 0;
-    sketches.FinishedSound.clear();
-    sketches.TimerExpired = false;
-    sketches.FollowUpScene = "";
+    SketchManagerStop(scene.Sketches);
     scene.CursorHiddenBySketch = false;
 }
 

@@ -71,15 +71,15 @@ void SaveKeepFallback(TzelScene& scene);
 // Brings back the game SaveKeepFallback kept, after what replaced it failed: its scene, its packs
 // and its bank exactly (none where it had none) and every saved block. What the failed game set
 // going that no save holds ends first (a video asked for, a sketch sequence with its follow-up
-// scene, the frame's slide) and the playlist is on or off as in the game kept; the kept game's start
-// function may then start its own again. The frame of game layer 1 is left shown or hidden as the
-// game kept had it. What replaced it stopped
-// part way, so when no game comes back the game cannot go on: LastRestore is Lost, the load and
-// the kept game are dropped and an error is raised, to end the game as a data file met in play
-// that cannot be read does. That error is the file's own when a file the kept game needs (its
-// scene, a pack, its bank, one its start function reads) cannot be read either, a ReadError when
-// the kept game no longer fits its scene (the scene file changed since), and a ReadError too when
-// none was kept (the game replaced had no scene, or was the load scene).
+// scene, the frame's slide) and the playlist is on or off as in the game kept; the kept game's
+// start function may then start its own again. The frame of game layer 1 is left shown or hidden as
+// the game kept had it. What replaced it stopped part way, so when no game comes back the game
+// cannot go on: LastRestore is Lost, the load and the kept game are dropped and an error is raised,
+// to end the game as a data file met in play that cannot be read does. That error is the file's own
+// when a file the kept game needs (its scene, a pack, its bank, one its start function reads)
+// cannot be read either, a ReadError when the kept game no longer fits its scene (the scene file
+// changed since), and a ReadError too when none was kept (the game replaced had no scene, or was
+// the load scene).
 void SaveRollBack(TzelScene& scene);
 
 // Why "save\" + name cannot be loaded through the load scene, as the error text naming the file;
