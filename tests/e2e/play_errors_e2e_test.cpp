@@ -6,7 +6,6 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,8 +62,7 @@ TEST(GameE2E, DataFileMadeBadDuringPlayShowsTheBoxAndEndsWithAFailure)
         Spoil(game.Folder() / c.file, c.damage);
         // The player meets the file; a click or key the scene was not ready for (its player still has
         // control there, not walking) is made again.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
-        while (game.Running() && std::chrono::steady_clock::now() < end)
+        for (E2EWait wait(game); wait.On();)
             if (E2EQuickSaveScene(game) == "init.zel")
                 c.meet(game);
         EXPECT_EQ(game.WaitForExit(), 1);
@@ -110,9 +108,8 @@ TEST(GameE2E, PackWithAWrongSignatureMetInPlayIsToldAndTheGameGoesOn)
     const std::string line = "graphics pack \"GFX/court.vkp\" has a wrong signature or version: it is left empty\n";
     // The doorway is clicked until the player has control in the courtyard, which has read its pack
     // then; a click the start scene was not ready for is made again.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
     std::string scene;
-    while (scene != "court.zel" && std::chrono::steady_clock::now() < end) {
+    for (E2EWait wait(game); scene != "court.zel" && wait.On();) {
         scene = E2EQuickSaveScene(game);
         if (scene == "init.zel")
             game.Click(20, 450);
