@@ -394,9 +394,11 @@ void E2EGame::Run(const std::string& command)
     if (display_.empty())
         return;
     const std::string line = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
-    // Counted from before the command: its input may reach the game before the command ends.
+    const int status = std::system(line.c_str());
+    // Counted once sent: starting the command can take long on a busy machine, and the game runs
+    // frames meanwhile that have nothing to do with the input.
     framesAtInput_ = Frames();
-    if (std::system(line.c_str()) != 0)
+    if (status != 0)
         ADD_FAILURE() << "failed: " << command;
 }
 

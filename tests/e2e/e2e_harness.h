@@ -51,8 +51,10 @@ constexpr double kE2EWaitCapSeconds = 150.0;
 // a message box of its own).
 constexpr double kE2EWaitSeconds = 60.0;
 // How the game ends after the menu's quit or SIGTERM, judged by what a busy machine does not change:
-// it runs at most this many frames after the input (the one under way and the one that sees it) ...
-constexpr uint64_t kE2EEndFrames = 3;
+// it runs at most this many frames after the input was sent (the one under way, the one that sees
+// it, one for the menu to act, and one or two for the X server to pass a click on), not a fade or
+// a countdown ...
+constexpr uint64_t kE2EEndFrames = 5;
 // ... and on its way out it waits at most this long with none of its threads, nor its X server,
 // running or ready to run: an end that waits on something (a thread, a device, a timeout) took 2 s.
 constexpr double kE2EEndIdleSeconds = 0.5;
