@@ -250,6 +250,51 @@ TEST(GameE2E, ARefusedLoadLeavesNoSketchOfItsScenePlaying)
     EXPECT_EQ(game.Close(), 0);
 }
 
+// An intro: the start scene's start function shows the overlay frame, plays a sketch in it and then
+// hides the frame. After it, F2; that quick save cut to 3000 bytes; F3. The load is refused, and
+// the start scene's start function, run again as at every restore of that save, plays the intro
+// again: the player sees the frame's page and the sketch in it, not a still scene that takes no
+// keys, and once the sketch has ended F2 saves again.
+TEST(GameE2E, ARefusedLoadShowsTheIntroItsGameStartsAgain)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    WriteBackdropStartScene(game, {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}), ScriptCommand(38, {15, 1}),
+                                                            ScriptCommand(38, {5, 0}, {"intro.skt"}),
+                                                            ScriptCommand(38, {15, 0})})});
+    // One picture that grows in for a second and holds for a second and a half; no scene follows.
+    TSketchRecord sketch;
+    sketch.MaterialName = "sketch_1";
+    sketch.BaseWidth = 256;
+    sketch.BaseHeight = 192;
+    sketch.HoldMs = 1500;
+    WriteGameFile(game, "SKETCHES/intro.skt", WriteSketchFile({sketch}, ""));
+    ASSERT_TRUE(game.Start());
+    // The frame's page, and the sketch's red.
+    const auto pixels = [](const TImage& s, uint8_t r, uint8_t g, uint8_t b) {
+        size_t n = 0;
+        for (size_t i = 0; i + 2 < s.Rgba.size(); i += 4)
+            n += s.Rgba[i] == r && s.Rgba[i + 1] == g && s.Rgba[i + 2] == b;
+        return n;
+    };
+    const auto introShown = [&](const TImage& s) { return pixels(s, 58, 50, 44) > 100000 && pixels(s, 190, 50, 40) > 500; };
+    ASSERT_TRUE(game.WaitForScreen(introShown, "the intro at the start"));
+    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return pixels(s, 58, 50, 44) == 0; }, "the frame hidden"));
+
+    const std::filesystem::path quick = game.Folder() / "save" / "quick.save";
+    ASSERT_GT(std::filesystem::file_size(quick), 3000u);
+    std::filesystem::resize_file(quick, 3000);
+    game.Key("F3");
+    ASSERT_TRUE(game.WaitForLog("Cannot load the saved game \"save/quick.save\": it is damaged or does not fit its scene"));
+    // The fade-in after the refusal (a second), the slide (half a second), the sketch growing in: well
+    // within 20 s of the game's time, which is 400 frames at most.
+    EXPECT_TRUE(game.ShowsWithinFrames(introShown, 400)) << "the intro did not show again";
+    EXPECT_EQ(E2EWaitForControl(game), "init.zel");
+    EXPECT_EQ(game.Close(), 0);
+}
+
 // A load scene whose start function waits a second before it restores: F3 in the courtyard with
 // the chest opened shows the courtyard as it was saved once the wait is over.
 TEST(GameE2E, ALoadSceneThatWaitsLoadsTheQuickSaveAfterItsWait)
