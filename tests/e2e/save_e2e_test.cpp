@@ -82,6 +82,18 @@ void WriteBackdropStartScene(E2EGame& game, std::vector<TzelFunction> functions)
     WriteGameFile(game, "SCENE/init.zel", SceneFileWrite(start));
 }
 
+// A sketch file of one picture from the courtyard's pack that grows in for a second and holds for
+// holdMs, then loads followUp (nothing when empty).
+void WriteOneSketch(E2EGame& game, const std::string& name, int32_t holdMs, const std::string& followUp)
+{
+    TSketchRecord sketch;
+    sketch.MaterialName = "sketch_1";
+    sketch.BaseWidth = 256;
+    sketch.BaseHeight = 192;
+    sketch.HoldMs = holdMs;
+    WriteGameFile(game, "SKETCHES/" + name, WriteSketchFile({sketch}, followUp));
+}
+
 // From the menu's main page: Load, then slot 1, which is found damaged after the running game was
 // cleared; back on the load page, which is built again in the tick after the refusal (the click
 // returns after it). False when the load page never showed.
@@ -214,13 +226,7 @@ TEST(GameE2E, ARefusedLoadLeavesNoSketchOfItsScenePlaying)
     second.Functions = {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}), ScriptCommand(38, {15, 1}),
                                                  ScriptCommand(38, {5, 0}, {"refused.skt"})})};
     WriteGameFile(game, "SCENE/second.zel", SceneFileWrite(second));
-    // One picture that grows in for a second and holds for half a second.
-    TSketchRecord sketch;
-    sketch.MaterialName = "sketch_1";
-    sketch.BaseWidth = 256;
-    sketch.BaseHeight = 192;
-    sketch.HoldMs = 500;
-    WriteGameFile(game, "SKETCHES/refused.skt", WriteSketchFile({sketch}, "court.zel"));
+    WriteOneSketch(game, "refused.skt", 500, "court.zel");
     ASSERT_TRUE(game.Start());
     ASSERT_EQ(E2EWaitForControl(game), "init.zel");
     const TImage before = game.GrabScreen();
@@ -263,13 +269,7 @@ TEST(GameE2E, ARefusedLoadShowsTheIntroItsGameStartsAgain)
     WriteBackdropStartScene(game, {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}), ScriptCommand(38, {15, 1}),
                                                             ScriptCommand(38, {5, 0}, {"intro.skt"}),
                                                             ScriptCommand(38, {15, 0})})});
-    // One picture that grows in for a second and holds for a second and a half; no scene follows.
-    TSketchRecord sketch;
-    sketch.MaterialName = "sketch_1";
-    sketch.BaseWidth = 256;
-    sketch.BaseHeight = 192;
-    sketch.HoldMs = 1500;
-    WriteGameFile(game, "SKETCHES/intro.skt", WriteSketchFile({sketch}, ""));
+    WriteOneSketch(game, "intro.skt", 1500, ""); // no scene follows
     ASSERT_TRUE(game.Start());
     // The frame's page, and the sketch's red.
     const auto pixels = [](const TImage& s, uint8_t r, uint8_t g, uint8_t b) {
