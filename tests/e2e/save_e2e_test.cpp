@@ -378,14 +378,14 @@ TEST(GameE2E, ARefusedLoadPlaysAgainAtOnceTheMusicThatPlayedBeforeIt)
 {
     E2E_REQUIRE_TOOLS();
     // The sound library's settings in the game's folder, its working folder: the mix, as 16-bit
-    // samples, goes to a file there.
+    // stereo samples, goes to a file there.
     E2EOptions options;
     options.Environment = {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=alsoft.conf"};
     E2EGame game(options);
     ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
     MixFile mix{game.Folder() / "mix.wav"};
     std::ofstream(game.Folder() / "alsoft.conf")
-        << "[general]\nsample-type=int16\n[wave]\nfile=" << mix.Path.string() << "\n";
+        << "[general]\nsample-type=int16\nchannels=stereo\n[wave]\nfile=" << mix.Path.string() << "\n";
     std::filesystem::create_directories(game.Folder() / "zelSound" / "music");
     const std::vector<uint8_t> track = WriteWav(MakeTone(40000, 200, 0.9f, 8000), 1, 8000);
     for (int32_t i = 0; i < 7; ++i)
