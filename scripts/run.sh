@@ -6,7 +6,7 @@
 # While the sample game runs, nothing is built or written: its data files, its saves and the game
 # itself would change under it. The script says so and ends with 1, and so does a second run started
 # while a first one builds: one run at a time, from its check to its game's end. A lock held by
-# neither (a game that was just killed, while the system ends it) is waited for, a few seconds at
+# neither (a game that was just killed, while the system ends it) is waited for, 5 s of wall time at
 # most; what holds it longer is named, and the script ends with 1. It ends with 1 as well when the
 # game ends within ZEL_RUN_WATCH seconds (2 by default) of its start, as it does without a display.
 set -euo pipefail
@@ -34,11 +34,17 @@ already_running()
     exit 1
 }
 
+# A running game is found before anything is created or written: a refused run leaves the folder
+# as it was. A game started by hand (sample/launcher, ./game) holds no lock, so only this finds it;
+# one started by a run is found here too, and else by the wait for the lock below.
+running=$(sample_games | tr '\n' ' ')
+[[ -z $running ]] || already_running "${running% }"
+
 # One run at a time: the lock is held on an open file that the launcher and then the game inherit,
 # so it lasts from here to the game's end (or to this script's end when no game started). Two runs
-# started at once would otherwise both pass the check below, and the second build would replace the
-# first one's game under it. The run that holds it writes its process id into the file, which is
-# opened for appending so that a run that finds it held leaves that id in place.
+# started at once would otherwise both pass the check above, and the second build would replace the
+# first one's game under it. Only the run that takes the lock writes into the file: its process id.
+# The file is opened for appending, which leaves the id of the run that holds it in place.
 mkdir -p build
 exec {lock}>>build/run.lock
 
@@ -68,12 +74,15 @@ lock_holders()
     done < <(find /proc/[0-9]*/fd -maxdepth 1 -lname "$root/build/run.lock" {lock}>&- 2>/dev/null)
 }
 
+# The wait below counts by the clock, in microseconds: on a busy machine one pass of its loop (the
+# scan of /proc above all) takes far longer than its tenth of a second.
+wait_seconds=5
+wait_end=$((${EPOCHREALTIME//[!0-9]/} + wait_seconds * 1000000))
 if ! flock -n "$lock"; then
     # Held by the sample game, by another run, or by neither: a game that was just killed holds it
     # until the system has ended it, which can take a moment. That is waited for, a few seconds at
     # most; what holds it longer is named.
-    wait_seconds=5
-    for ((tenth = 0; ; ++tenth)); do
+    while :; do
         running=$(sample_games | tr '\n' ' ')
         [[ -z $running ]] || already_running "${running% }"
         if holder_is_a_run; then
@@ -83,7 +92,7 @@ if ! flock -n "$lock"; then
             exit 1
         fi
         flock -n "$lock" && break
-        if ((tenth >= wait_seconds * 10)); then
+        if ((${EPOCHREALTIME//[!0-9]/} >= wait_end)); then
             lock_holders
             echo "scripts/run.sh: build/run.lock has been held for $wait_seconds s, though neither another" \
                 "run of scripts/run.sh nor the sample game is running; it is held by: ${holders:-a process" \
@@ -94,9 +103,6 @@ if ! flock -n "$lock"; then
     done
 fi
 echo $$ >build/run.lock
-# A game started by hand (sample/launcher, ./game) holds no lock.
-running=$(sample_games | tr '\n' ' ')
-[[ -z $running ]] || already_running "${running% }"
 
 # Only the launcher, and through it the game, gets the lock: nothing that the build leaves running
 # may hold it after the game has ended.

@@ -86,6 +86,16 @@ void ShellTakeScreenshot(TzelGame& game)
     }
 }
 
+// The music timer's wait after the playlist's track last started: the track's length and a 10 s
+// gap. It is stored back as CurrentLength, so that without a track each wait is 10 s longer than
+// the last; held below the timer's range.
+int32_t MusicTrackWait(TBackMusic& music)
+{
+    constexpr int32_t kTrackGap = 10000;
+    music.CurrentLength = music.CurrentLength > INT32_MAX - kTrackGap ? INT32_MAX : music.CurrentLength + kTrackGap;
+    return music.CurrentLength;
+}
+
 } // namespace
 
 void ShellInit(TzelGame& game, TFormHost& form, TSceneViewer& viewer)
@@ -177,6 +187,10 @@ void ShellCadencerProgress(TzelGame& game, float deltaTime)
         if (game.Form != nullptr)
             game.Form->ShowMessage(TMessageKind::Error, text);
     }
+    if (scene.PlaylistRestartRequest) {
+        scene.PlaylistRestartRequest = false;
+        ShellMusicTimerRestart(game);
+    }
     if (!scene.BackMusic.PlaylistOn)
         TimerSetInterval(game.MusicTimer, kIdleMusicInterval, game.Now);
     if (scene.QuitRequest) {
@@ -244,11 +258,16 @@ void ShellMusicTimerTick(TzelGame& game)
     if (music.CurrentTrack > WavePlaylistCount(music) - 1)
         music.CurrentTrack = 0;
     WavePlaylistPlayTrack(music, music.CurrentTrack);
-    // Without a track each firing waits 10 s longer than the last; held below the timer's range.
-    constexpr int32_t kTrackGap = 10000;
-    const int32_t interval = music.CurrentLength > INT32_MAX - kTrackGap ? INT32_MAX : music.CurrentLength + kTrackGap;
-    TimerSetInterval(game.MusicTimer, interval, game.Now);
-    music.CurrentLength = interval;
+    TimerSetInterval(game.MusicTimer, MusicTrackWait(music), game.Now);
+}
+
+void ShellMusicTimerRestart(TzelGame& game)
+{
+    // A timer disabled and enabled again waits its whole interval from now, also where the
+    // interval stays the same.
+    TimerSetEnabled(game.MusicTimer, false, game.Now);
+    TimerSetInterval(game.MusicTimer, MusicTrackWait(game.Scene.BackMusic), game.Now);
+    TimerSetEnabled(game.MusicTimer, true, game.Now);
 }
 
 void ShellLoadOptions(TzelGame& game)

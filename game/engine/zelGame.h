@@ -113,6 +113,9 @@ void ShellStartVideo(TzelGame& game);
 // Every 100 ms while a video plays, and at once on each play-state change of the player.
 void ShellVideoWatchTick(TzelGame& game);
 void ShellMusicTimerTick(TzelGame& game);
+// The scene started the playlist's current track itself (PlaylistRestartRequest): the music timer
+// waits out that track from now, as after a firing that started it.
+void ShellMusicTimerRestart(TzelGame& game);
 void ShellLoadOptions(TzelGame& game);
 // Writes the frame under the first name that is free (nothing of that name exists, file or
 // folder); raises FileOpenError when it cannot be written.

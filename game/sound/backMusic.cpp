@@ -149,3 +149,13 @@ void WavePlaylistStop(TBackMusic& playlist)
         StopItems(*playlist.WaveList);
     playlist.PlaylistOn = false;
 }
+
+bool WavePlaylistPlaying(const TBackMusic& playlist)
+{
+    if (!playlist.PlaylistOn || playlist.CurrentTrack < 0 || playlist.CurrentTrack >= WavePlaylistCount(playlist))
+        return false;
+    const TWaveList& list = *playlist.WaveList;
+    TSoundLibrary& library = list.Library ? *list.Library : SoundLibrarySilent();
+    const int32_t channel = list.Items[size_t(playlist.CurrentTrack)].Channel;
+    return channel != 0 && library.ChannelStatus(channel) == 1;
+}

@@ -57,3 +57,5 @@ void WavePlaylistLoad(TBackMusic& playlist, int32_t n);
 void WavePlaylistPlayTrack(TBackMusic& playlist, int32_t track);
 // Stops every track and switches the playlist off; nothing while it is off.
 void WavePlaylistStop(TBackMusic& playlist);
+// Whether the playlist is on and its current track sounds now: started and not yet at its end.
+bool WavePlaylistPlaying(const TBackMusic& playlist);

@@ -80,6 +80,36 @@ void WriteBackdropStartScene(E2EGame& game, std::vector<TzelFunction> functions)
     WriteGameFile(game, "SCENE/init.zel", SceneFileWrite(start));
 }
 
+// A sketch file of one picture from the courtyard's pack that grows in for a second and holds for
+// holdMs, then loads followUp (nothing when empty).
+void WriteOneSketch(E2EGame& game, const std::string& name, int32_t holdMs, const std::string& followUp)
+{
+    TSketchRecord sketch;
+    sketch.MaterialName = "sketch_1";
+    sketch.BaseWidth = 256;
+    sketch.BaseHeight = 192;
+    sketch.HoldMs = holdMs;
+    WriteGameFile(game, "SKETCHES/" + name, WriteSketchFile({sketch}, followUp));
+}
+
+// The quick save made to name another scene and cut to 3000 bytes, inside the objects of any
+// scene: its load is refused after the running game was cleared and that scene's start function ran.
+// False when there was no quick save of more than 3000 bytes.
+bool RenameAndCutTheQuickSave(E2EGame& game, const std::string& scene)
+{
+    std::vector<uint8_t> bytes = E2EReadBytes(game.Folder() / "save" / "quick.save");
+    if (bytes.size() <= 3000)
+        return false;
+    bytes.resize(3000);
+    bytes[329] = uint8_t(scene.size());
+    std::copy(scene.begin(), scene.end(), bytes.begin() + 330);
+    WriteGameFile(game, "save/quick.save", bytes);
+    return true;
+}
+
+constexpr const char* kQuickSaveRefused =
+    "Cannot load the saved game \"save/quick.save\": it is damaged or does not fit its scene";
+
 // From the menu's main page: Load, then slot 1, which is found damaged after the running game was
 // cleared; back on the load page, which is built again in the tick after the refusal (the click
 // returns after it). False when the load page never showed.
@@ -212,28 +242,15 @@ TEST(GameE2E, ARefusedLoadLeavesNoSketchOfItsScenePlaying)
     second.Functions = {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}), ScriptCommand(38, {15, 1}),
                                                  ScriptCommand(38, {5, 0}, {"refused.skt"})})};
     WriteGameFile(game, "SCENE/second.zel", SceneFileWrite(second));
-    // One picture that grows in for a second and holds for half a second.
-    TSketchRecord sketch;
-    sketch.MaterialName = "sketch_1";
-    sketch.BaseWidth = 256;
-    sketch.BaseHeight = 192;
-    sketch.HoldMs = 500;
-    WriteGameFile(game, "SKETCHES/refused.skt", WriteSketchFile({sketch}, "court.zel"));
+    WriteOneSketch(game, "refused.skt", 500, "court.zel");
     ASSERT_TRUE(game.Start());
     ASSERT_EQ(E2EWaitForControl(game), "init.zel");
     const TImage before = game.GrabScreen();
     ASSERT_EQ(before.Width, 800);
 
-    const std::filesystem::path quick = game.Folder() / "save" / "quick.save";
-    std::vector<uint8_t> bytes = E2EReadBytes(quick);
-    ASSERT_GT(bytes.size(), 3000u);
-    bytes.resize(3000);
-    const std::string scene = "second.zel";
-    bytes[329] = uint8_t(scene.size());
-    std::copy(scene.begin(), scene.end(), bytes.begin() + 330);
-    WriteGameFile(game, "save/quick.save", bytes);
+    ASSERT_TRUE(RenameAndCutTheQuickSave(game, "second.zel"));
     game.Key("F3");
-    ASSERT_TRUE(game.WaitForLog("Cannot load the saved game \"save/quick.save\": it is damaged or does not fit its scene"));
+    ASSERT_TRUE(game.WaitForLog(kQuickSaveRefused));
     // F2 saves once the fade-in after the refusal has ended and no overlay holds the screen.
     EXPECT_EQ(E2EWaitForControl(game), "init.zel");
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, before) == 0; },
@@ -245,6 +262,159 @@ TEST(GameE2E, ARefusedLoadLeavesNoSketchOfItsScenePlaying)
     EXPECT_TRUE(game.WaitForScreen([&](const TImage& s) { return E2EDifferentPixels(s, black, 150) == 0; },
                                    "the backdrop hidden by the timer the space bar started, and nothing else"));
     EXPECT_EQ(E2EWaitForControl(game), "init.zel");
+    EXPECT_EQ(game.Close(), 0);
+}
+
+// An intro: the start scene's start function shows the overlay frame, plays a sketch in it and then
+// hides the frame. After it, F2; that quick save cut to 3000 bytes; F3. The load is refused, and
+// the start scene's start function, run again as at every restore of that save, plays the intro
+// again: the player sees the frame's page and the sketch in it, not a still scene that takes no
+// keys, and once the sketch has ended F2 saves again.
+TEST(GameE2E, ARefusedLoadShowsTheIntroItsGameStartsAgain)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    WriteBackdropStartScene(game, {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}),
+                                                            ScriptCommand(38, {15, 1}),
+                                                            ScriptCommand(38, {5, 0}, {"intro.skt"}),
+                                                            ScriptCommand(38, {15, 0})})});
+    WriteOneSketch(game, "intro.skt", 1500, ""); // no scene follows
+    ASSERT_TRUE(game.Start());
+    // The frame's page, and the sketch's red.
+    const auto pixels = [](const TImage& s, uint8_t r, uint8_t g, uint8_t b) {
+        size_t n = 0;
+        for (size_t i = 0; i + 2 < s.Rgba.size(); i += 4)
+            n += s.Rgba[i] == r && s.Rgba[i + 1] == g && s.Rgba[i + 2] == b;
+        return n;
+    };
+    const auto introShown = [&](const TImage& s) {
+        return pixels(s, 58, 50, 44) > 100000 && pixels(s, 190, 50, 40) > 500;
+    };
+    ASSERT_TRUE(game.WaitForScreen(introShown, "the intro at the start"));
+    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return pixels(s, 58, 50, 44) == 0; }, "the frame hidden"));
+
+    const std::filesystem::path quick = game.Folder() / "save" / "quick.save";
+    ASSERT_GT(std::filesystem::file_size(quick), 3000u);
+    std::filesystem::resize_file(quick, 3000);
+    game.Key("F3");
+    ASSERT_TRUE(game.WaitForLog(kQuickSaveRefused));
+    // The fade-in after the refusal (a second), the slide (half a second), the sketch growing in: well
+    // within 20 s of the game's time, which is 400 frames at most.
+    EXPECT_TRUE(game.ShowsWithinFrames(introShown, 400)) << "the intro did not show again";
+    EXPECT_EQ(E2EWaitForControl(game), "init.zel");
+    EXPECT_EQ(game.Close(), 0);
+}
+
+namespace {
+
+// The sound the game mixed, as the sound library's wave writer puts it in a file while the game
+// runs: 16-bit samples after the file's header.
+struct MixFile {
+    std::filesystem::path Path;
+    int32_t BytesPerSecond = 0;
+    size_t DataStart = 0;
+
+    // Reads the format once the writer has put the header there; false until then.
+    bool ReadFormat()
+    {
+        const std::vector<uint8_t> bytes = E2EReadBytes(Path);
+        const auto u32 = [&](size_t at) {
+            return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+        };
+        for (size_t at = 12; at + 8 <= bytes.size(); at += 8 + u32(at + 4)) {
+            if (std::equal(bytes.begin() + long(at), bytes.begin() + long(at) + 4, "fmt ") && at + 24 <= bytes.size()) {
+                if (bytes[at + 22] != 16)
+                    return false;
+                BytesPerSecond = int32_t(u32(at + 16));
+            } else if (std::equal(bytes.begin() + long(at), bytes.begin() + long(at) + 4, "data")) {
+                DataStart = at + 8;
+                return BytesPerSecond > 0;
+            }
+        }
+        return false;
+    }
+    // Bytes of sound written so far.
+    size_t Written() const
+    {
+        const size_t size = std::filesystem::exists(Path) ? std::filesystem::file_size(Path) : 0;
+        return size > DataStart ? size - DataStart : 0;
+    }
+    size_t Bytes(double seconds) const { return size_t(seconds * BytesPerSecond) & ~size_t(3); }
+    // Whether most samples from byte from to byte to of the sound are heard (above the dither of
+    // silence).
+    bool Heard(size_t from, size_t to) const
+    {
+        const std::vector<uint8_t> bytes = E2EReadBytes(Path);
+        size_t loud = 0, all = 0;
+        // From the start of a frame of samples: the size read may have ended inside one.
+        for (size_t at = DataStart + (from & ~size_t(3)); at + 1 < bytes.size() && at < DataStart + to; at += 2, ++all)
+            loud += std::abs(int16_t(bytes[at] | bytes[at + 1] << 8)) > 300;
+        return all > 0 && loud * 2 > all;
+    }
+};
+
+// Waits, in frames of the game, until the mix has grown by that many seconds of sound past from.
+bool AwaitMix(E2EGame& game, const MixFile& mix, size_t from, double seconds)
+{
+    for (int i = 0; i < 600 && mix.Written() < from + mix.Bytes(seconds); ++i)
+        if (!game.AwaitFrames(5))
+            return false;
+    return mix.Written() >= from + mix.Bytes(seconds);
+}
+
+} // namespace
+
+// The playlist plays in the start scene (the space bar loads it and turns it on, and the music
+// timer starts a track of 40 s); a quick save renamed to a scene whose start function stops the
+// playlist, cut to 3000 bytes; F3. The load is refused after that scene stopped the track, and the
+// track plays again at once: the sound the game mixed half a second to a second after the refusal
+// is the track's, not the silence that lasted until the music timer fired again, 50 s after the
+// track had begun.
+TEST(GameE2E, ARefusedLoadPlaysAgainAtOnceTheMusicThatPlayedBeforeIt)
+{
+    E2E_REQUIRE_TOOLS();
+    // The sound library's settings in the game's folder, its working folder: the mix, as 16-bit
+    // stereo samples, goes to a file there.
+    E2EOptions options;
+    options.Environment = {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=alsoft.conf"};
+    E2EGame game(options);
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    MixFile mix{game.Folder() / "mix.wav"};
+    std::ofstream(game.Folder() / "alsoft.conf")
+        << "[general]\nsample-type=int16\nchannels=stereo\n[wave]\nfile=" << mix.Path.string() << "\n";
+    std::filesystem::create_directories(game.Folder() / "zelSound" / "music");
+    const std::vector<uint8_t> track = WriteWav(MakeTone(40000, 200, 0.9f, 8000), 1, 8000);
+    for (int32_t i = 0; i < 7; ++i)
+        WriteGameFile(game, "zelSound/music/_back_0" + std::to_string(i + 1) + ".wav", track);
+    WriteBackdropStartScene(game, {ScriptFunction("start", {ScriptCommand(49, {0}, {"court.vkp"}),
+                                                            ScriptCommand(20, {5}, {"music"})}),
+                                   ScriptFunction("music", {ScriptCommand(35)})});
+    SceneFile stop;
+    stop.Title = "stop";
+    stop.Functions = {ScriptFunction("start", {ScriptCommand(37)})};
+    WriteGameFile(game, "SCENE/stop.zel", SceneFileWrite(stop));
+    ASSERT_TRUE(game.Start());
+    ASSERT_EQ(E2EWaitForControl(game), "init.zel");
+    ASSERT_TRUE(mix.ReadFormat()) << "the sound library wrote no mix";
+
+    // The music timer starts a track within 5 s of the space bar.
+    game.Key("space");
+    bool playing = false;
+    for (int i = 0; i < 600 && !playing; ++i) {
+        ASSERT_TRUE(game.AwaitFrames(5));
+        const size_t written = mix.Written();
+        playing = written > mix.Bytes(0.25) && mix.Heard(written - mix.Bytes(0.25), written);
+    }
+    ASSERT_TRUE(playing) << "the playlist never played";
+
+    ASSERT_TRUE(RenameAndCutTheQuickSave(game, "stop.zel"));
+    game.Key("F3");
+    ASSERT_TRUE(game.WaitForLog(kQuickSaveRefused));
+    const size_t refused = mix.Written();
+    ASSERT_TRUE(AwaitMix(game, mix, refused, 1.0));
+    EXPECT_TRUE(mix.Heard(refused + mix.Bytes(0.5), refused + mix.Bytes(1.0))) << "silence after the refused load";
     EXPECT_EQ(game.Close(), 0);
 }
 

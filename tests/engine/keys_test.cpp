@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -100,32 +106,53 @@ TEST_F(KeysFixture, PressesWithoutControlAreDroppedUnlessTheKeyIsStillDown)
     }
 }
 
-// The engine's own keys are not read while the player has no control: a tap of F2 or F5 made then
-// is kept and acts once, on the first tick with control (the quick save written, a tick's worth of
-// day time), and not again on the tick after.
+// The engine's own keys are not read while the player has no control: a tap of F2, F3 or F5 made
+// then is kept and acts once, on the first tick with control, and not again on the tick after. Each
+// key is tapped in a scene of its own, since F3 would load what F2 writes.
 TEST_F(KeysFixture, EngineKeysPressedWithoutControlActOnceWhenControlComesBack)
 {
     const WorkFolder folder;
     std::filesystem::create_directories(folder.Path / "save");
     const std::filesystem::path quick = folder.Path / "save" / "quick.save";
-    scene->ControlOn = false;
-    for (const int32_t key : {VK_F2, VK_F5}) {
-        InputKeyEvent(input, key, true);
-        InputKeyEvent(input, key, false);
-    }
-    for (int tick = 0; tick < 3; ++tick)
+    // Each returns how often its key acted since it was last asked, and takes away what shows it.
+    const struct {
+        int32_t key;
+        int (*acts)(TzelScene& scene, const std::filesystem::path& quick);
+    } keys[] = {
+        // The quick save written.
+        {VK_F2, [](TzelScene&, const std::filesystem::path& quick) { return int(std::filesystem::remove(quick)); }},
+        // The quick save there (empty) and refused, with the reason: the folder has no load scene.
+        {VK_F3,
+         [](TzelScene& scene, const std::filesystem::path& quick) {
+             std::ofstream(quick).flush();
+             const std::string messages = std::exchange(scene.ErrorMessage, {});
+             return messages.empty() ? 0 : int(std::count(messages.begin(), messages.end(), '\r')) + 1;
+         }},
+        // A tick's worth of day time, 0.2 s / 4.
+        {VK_F5,
+         [](TzelScene& scene, const std::filesystem::path&) {
+             return int(std::lround(std::exchange(scene.DayTime.Time, 0.0f) / 0.05f));
+         }},
+    };
+    for (const auto& k : keys) {
+        scene = std::make_unique<TzelScene>();
+        input = {};
+        scene->Input = &input;
+        k.acts(*scene, quick);
+        scene->ControlOn = false;
+        InputKeyEvent(input, k.key, true);
+        InputKeyEvent(input, k.key, false);
+        for (int tick = 0; tick < 3; ++tick) {
+            InputTickKeys(*scene, 0.2f);
+            EXPECT_EQ(k.acts(*scene, quick), 0) << k.key << " without control, tick " << tick;
+        }
+        ScriptExecute(*scene, ScriptCommand(23, {1}), 0); // control back, as a script gives it
         InputTickKeys(*scene, 0.2f);
-    EXPECT_FALSE(std::filesystem::exists(quick));
-    EXPECT_EQ(scene->DayTime.Time, 0);
-
-    ScriptExecute(*scene, ScriptCommand(23, {1}), 0); // control back, as a script gives it
-    InputTickKeys(*scene, 0.2f);
-    EXPECT_TRUE(std::filesystem::remove(quick));
-    EXPECT_FLOAT_EQ(scene->DayTime.Time, 0.05f);
-    InputTickKeys(*scene, 0.2f);
-    EXPECT_FALSE(std::filesystem::exists(quick));
-    EXPECT_FLOAT_EQ(scene->DayTime.Time, 0.05f);
-    EXPECT_TRUE(scene->ErrorMessage.empty()) << scene->ErrorMessage;
+        EXPECT_EQ(k.acts(*scene, quick), 1) << k.key << " on the first tick with control";
+        InputTickKeys(*scene, 0.2f);
+        EXPECT_EQ(k.acts(*scene, quick), 0) << k.key << " on the tick after";
+        EXPECT_TRUE(scene->ErrorMessage.empty()) << k.key << ": " << scene->ErrorMessage;
+    }
 }
 
 TEST_F(KeysFixture, F5AdvancesTheTimeOfDayAndWraps)

@@ -158,6 +158,24 @@ TEST(MenuFlow, EscNeedsAPictureNumberAndAMenuThatWasSetUp)
     }
 }
 
+// Esc released while the player has no control and no cut scene can be skipped does nothing, then
+// or later: the menu does not open when control comes back, only on a new press.
+TEST(MenuFlow, AnEscReleasedWithoutControlOpensNoMenuWhenControlComesBack)
+{
+    MenuFixture f;
+    f.RunCommand(23, {0});
+    f.Esc();
+    for (int tick = 0; tick < 5; ++tick)
+        f.Tick();
+    EXPECT_FALSE(f.S().MenuShown);
+    f.RunCommand(23, {1});
+    for (int tick = 0; tick < 5; ++tick)
+        f.Tick();
+    EXPECT_FALSE(f.S().MenuShown);
+    f.Esc();
+    EXPECT_TRUE(f.S().MenuShown);
+}
+
 TEST(MenuFlow, MainButtonsShowWhileTheMouseLiesInTheirHitRectangles)
 {
     MenuFixture f;

@@ -2,6 +2,7 @@
 #include "game/engine/zelScene/inventory.h"
 #include "game/engine/zelScene/keys.h"
 #include "game/engine/zelScene/menu.h"
+#include "game/engine/zelScene/overlays.h"
 #include "game/platform/files.h"
 
 #include "save_fixture.h"
@@ -892,6 +893,95 @@ TEST(SaveLoad, ARefusedLoadLeavesNothingItsSceneStartedPlaying)
         ASSERT_EQ(now.size(), before.size());
         const auto [a, b] = std::mismatch(now.begin(), now.end(), before.begin());
         EXPECT_EQ(a, now.end()) << "the game differs from the one before the load at " << (a - now.begin());
+    }
+}
+
+// Ticks until nothing holds the screen, no fade runs and no scene function waits: an intro has
+// played to its end and the player can act.
+void PlayUntilIdle(SaveGameRecord& game)
+{
+    TzelScene& s = *game;
+    for (int i = 0; i < 600 && (OverlayFramePlays(s) || s.CloseUpActive || s.FadeTime >= 0 || s.SuspendedFunction >= 0);
+         ++i)
+        SceneTick(s, 0.05f);
+}
+
+// The game a refused load brings back runs its start function again, as every restore does. Where
+// that function leaves the frame shown or sets something playing in it, the frame stays as the
+// restore leaves it, shown; it goes back to hidden, as the game before had it, only where nothing
+// plays in it. An intro that shows the frame and plays a sketch in it thus plays where the player
+// sees it, and F2 saves once it has ended. The intro's last command, which hides the frame, does not
+// run then, as after a valid load of the same save: the load scene's run, which the restore ran in,
+// ends with the restore and takes the start function's wait with it.
+TEST(SaveLoad, ARefusedLoadHidesTheFrameOnlyWhereNothingPlaysInIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<TzelCommand> starts; // added to the start function of the game brought back
+        bool hiddenInPlay;               // a script hid the frame after the start function had run
+        bool shown;                      // the frame after the refusal
+        bool plays;                      // and a sketch plays in it
+        bool shownAtEnd;                 // once everything has ended
+    } cases[] = {
+        {"an intro", {ScriptCommand(38, {15, 1}), ScriptCommand(38, {5, 0}, {"intro.skt"}), ScriptCommand(38, {15, 0})},
+         false, true, true, true},
+        {"an intro opened at once",
+         {ScriptCommand(38, {15, 1}), ScriptCommand(38, {5, 1}, {"intro.skt"}), ScriptCommand(38, {15, 0})},
+         false, true, true, true},
+        {"a sketch in the hidden frame", {ScriptCommand(38, {5, 0}, {"intro.skt"})}, false, true, true, true},
+        {"the frame shown and hidden again", {ScriptCommand(38, {15, 1}), ScriptCommand(38, {15, 0})}, false, false,
+         false, false},
+        {"the frame shown, hidden later in play", {ScriptCommand(38, {15, 1})}, true, true, false, true},
+        {"the frame shown", {ScriptCommand(38, {15, 1})}, false, true, false, true},
+        {"nothing in the frame", {}, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGameFolder f;
+        SceneFile room = SaveTestRoom();
+        // Before the test of a scene entered from a save, which ends the function on a fresh entry.
+        auto& start = room.Functions[0].Commands;
+        start.insert(start.begin() + 4, c.starts.begin(), c.starts.end());
+        f.Folder.Write("SCENE/room.zel", SceneFileWrite(room));
+        // One picture that grows in for a second and holds for half a second; no scene follows.
+        TSketchRecord sketch;
+        sketch.MaterialName = "lamp";
+        sketch.HoldMs = 500;
+        f.Folder.Write("SKETCHES/intro.skt", WriteSketchFile({sketch}, ""));
+        auto game = f.InRoom();
+        TzelScene& s = **game;
+        PlayUntilIdle(*game);
+        TzelGameLayer& frame = s.GameLayers[1];
+        if (c.hiddenInPlay)
+            frame.Root->Visible = false;
+        // A quick save of the room, cut in its objects.
+        std::vector<uint8_t> bytes = Saved(*game).TakeBytes();
+        bytes.resize(kBody + 300);
+        f.Folder.Write("save/quick.save", bytes);
+
+        PressForATick(*game, VK_F3);
+        EXPECT_NE(s.ErrorMessage.find("is damaged or does not fit its scene"), std::string::npos) << s.ErrorMessage;
+        s.ErrorMessage.clear();
+        EXPECT_EQ(frame.Root->Visible, c.shown);
+        EXPECT_EQ(s.Sketches.Current >= 0, c.plays);
+        if (c.plays) {
+            // The sketch comes into sight once the fade-in has ended, and holds the screen.
+            TickUntilPlaying(*game);
+            for (int i = 0; i < 30; ++i)
+                SceneTick(s, 0.05f);
+            EXPECT_TRUE(frame.Root->Visible);
+            EXPECT_TRUE(frame.Sprites[2]->Visible); // the frame's page
+            EXPECT_TRUE(s.Sketches.Entries[0].Sprite->Visible);
+            EXPECT_TRUE(s.CloseUpActive);
+        }
+        PlayUntilIdle(*game);
+        EXPECT_EQ(s.SceneName.Str(), "room.zel");
+        EXPECT_FALSE(OverlayFramePlays(s));
+        EXPECT_EQ(frame.Root->Visible, c.shownAtEnd);
+        EXPECT_TRUE(s.ControlOn);
+        PressForATick(*game, VK_F2);
+        EXPECT_TRUE(s.ErrorMessage.empty()) << s.ErrorMessage;
+        EXPECT_GT(f.Read("save/quick.save").size(), bytes.size()) << "F2 saved nothing";
     }
 }
 

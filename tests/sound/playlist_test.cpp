@@ -4,9 +4,11 @@
 #include "game_folder.h"
 
 #include "game/engine/zelGame.h"
+#include "game/engine/zelScene/save.h"
 #include "game/platform/openal/openal_sound.h"
 #include "game/sound/backMusic.h"
 #include "tests/engine/shell_fakes.h"
+#include "tools/formats/scene.h"
 #include "tools/formats/sound.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +290,102 @@ TEST_F(WavePlaylist, TheShellsMusicTimerStepsThroughTheLoadedTracks)
     EXPECT_EQ(game->MusicTimer.Interval, 100 + 10000);
     EXPECT_EQ(Library.ChannelStatus(channel), 0);
     EXPECT_EQ(Library.ChannelStatus(game->WaveList.Items[0].Channel), 1);
+}
+
+// A load refused after the running game was cleared brings back the game before it with its music:
+// the track that played then, stopped by the start function of the refused save's scene (command 37)
+// or by its loading the playlist again (35), plays again at once, and the music timer waits out its
+// length and the 10 s gap from then. Music that did not play is not started: a scene that left the
+// track playing keeps it and the timer's wait as they were, and so does the gap after a track.
+TEST_F(WavePlaylist, ARefusedLoadPlaysAgainAtOnceTheTrackThatPlayedBeforeIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<TzelCommand> starts; // the start function of the refused save's scene
+        bool playingBefore;              // track 5 plays when F3 is pressed, else its gap runs
+        bool startedAgain;
+    } cases[] = {
+        {"the playlist stopped", {ScriptCommand(37)}, true, true},
+        {"the playlist loaded again", {ScriptCommand(35)}, true, true},
+        {"the playlist stopped and loaded again", {ScriptCommand(37), ScriptCommand(35)}, true, true},
+        {"the playlist left playing", {}, true, false},
+        {"the playlist stopped in the gap after a track", {ScriptCommand(37)}, false, false},
+    };
+    Folder.WriteStartFiles();
+    WriteSevenTracks();
+    SceneFile start;
+    start.Title = "init";
+    start.Functions = {ScriptFunction("start", {})};
+    Folder.Write("SCENE\\init.zel", SceneFileWrite(start));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFile failing;
+        failing.Title = "failing";
+        failing.Functions = {ScriptFunction("start", {})};
+        failing.Functions[0].Commands = c.starts;
+        Folder.Write("SCENE\\failing.zel", SceneFileWrite(failing));
+        FakeFormHost host;
+        TSceneViewer viewer{true, true};
+        TInputState input;
+        auto game = std::make_unique<TzelGame>();
+        game->Scene.Sound.Library = &Library;
+        game->Scene.Input = &input;
+        ShellInit(*game, host, viewer);
+        TzelScene& scene = game->Scene;
+        TBackMusic& music = scene.BackMusic;
+        for (int i = 0; i < 40; ++i) // the fade-in
+            game->Cadencer.OnProgress(0.05f);
+        ASSERT_TRUE(scene.ControlOn);
+        // A script of the scene loads the playlist and turns it on, as command 35 does; the timer
+        // starts track 5 at 10 s, which lasts 600 ms.
+        WavePlaylistLoad(music, 7);
+        music.PlaylistOn = true;
+        game->Now = 10;
+        music.CurrentTrack = 3;
+        ShellMusicTimerTick(*game);
+        ASSERT_EQ(music.CurrentTrack, 5);
+        const int32_t before = game->WaveList.Items[5].Channel;
+        if (!c.playingBefore)
+            Library.Finish(before);
+        const size_t channels = Library.Channels.size();
+        const double due = game->MusicTimer.Due;
+        ASSERT_DOUBLE_EQ(due, 20.6);
+        // A quick save that names the failing scene and is cut after its header.
+        std::vector<uint8_t> save = SaveBuildGame(scene, "").TakeBytes();
+        save.resize(kSaveHeaderBytes + 10);
+        const std::string name = "failing.zel";
+        save[329] = uint8_t(name.size());
+        std::copy(name.begin(), name.end(), save.begin() + 330);
+        Folder.Write("save\\quick.save", save);
+
+        game->Now = 15;
+        InputKeyEvent(input, VK_F3, true);
+        game->Cadencer.OnProgress(0.05f);
+        InputKeyEvent(input, VK_F3, false);
+        ASSERT_EQ(host.Messages.size(), 1u);
+        EXPECT_NE(host.Messages[0].second.find("is damaged or does not fit its scene"), std::string::npos)
+            << host.Messages[0].second;
+        EXPECT_EQ(scene.SceneName.Str(), "init.zel");
+        EXPECT_TRUE(music.PlaylistOn);
+        EXPECT_EQ(music.CurrentTrack, 5);
+        EXPECT_EQ(game->WaveList.Count(), 7);
+        const int32_t after = game->WaveList.Items[5].Channel;
+        EXPECT_EQ(Library.ChannelStatus(after), c.playingBefore ? 1 : 0);
+        EXPECT_EQ(Library.Channels.size() > channels, c.startedAgain);
+        EXPECT_EQ(after == before, c.playingBefore && !c.startedAgain); // the same channel plays on
+        for (const int32_t track : {0, 1, 2, 3, 4, 6})
+            EXPECT_EQ(Library.ChannelStatus(game->WaveList.Items[size_t(track)].Channel), 0) << track;
+        EXPECT_EQ(game->MusicTimer.Interval, 600 + 10000);
+        EXPECT_TRUE(game->MusicTimer.Enabled);
+        const double next = c.startedAgain ? 15 + 10.6 : due;
+        EXPECT_DOUBLE_EQ(game->MusicTimer.Due, next);
+        // The timer's next firing comes then, and not before.
+        ShellClockStep(*game, next - 0.01);
+        EXPECT_EQ(music.CurrentTrack, 5);
+        ShellClockStep(*game, next);
+        EXPECT_EQ(music.CurrentTrack, 0);
+        EXPECT_EQ(Library.ChannelStatus(game->WaveList.Items[0].Channel), 1);
+    }
 }
 
 TEST(WavePlaylistOpenAL, ATrackIsHeardAtASixthOfItsLevel)

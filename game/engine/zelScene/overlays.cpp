@@ -116,6 +116,11 @@ void OverlayFrameStop(TzelScene& scene)
     scene.CursorHiddenBySketch = false;
 }
 
+bool OverlayFramePlays(const TzelScene& scene)
+{
+    return scene.GameLayers[1].Running || scene.Sketches.Current > -1;
+}
+
 void OverlayTick(TzelScene& scene, float dt)
 {
     // 1. Slides.
@@ -131,7 +136,7 @@ void OverlayTick(TzelScene& scene, float dt)
     TickCloseUps(scene, dt);
     // 5. The screen is held by a view, by layer 1 while it slides or its cover fades, or by a
     // running sketch sequence.
-    scene.CloseUpActive = scene.CloseUpActive || scene.GameLayers[1].Running || scene.Sketches.Current > -1;
+    scene.CloseUpActive = scene.CloseUpActive || OverlayFramePlays(scene);
     // 6. Nothing holds the screen: a cursor the sketch start hid comes back.
     if (!scene.CloseUpActive && scene.CursorHiddenBySketch) {
         if (scene.Cursor != nullptr)

@@ -14,6 +14,9 @@ void OverlayLayerCreate(TzelScene& scene, TSceneNode& parent);
 void OverlayFrameBuild(TzelScene& scene);
 // Called while the menu is closed and no fade or scene switch is pending.
 void OverlayTick(TzelScene& scene, float dt);
+// Whether something plays in layer 1: a slide or the cover's fade, or a sketch sequence. Either
+// holds the screen, and the player waits for it to end.
+bool OverlayFramePlays(const TzelScene& scene);
 // Ends whatever layer 1 plays, as if it had never begun: a sketch sequence with its follow-up
 // scene, a slide and the cover's fade. The frame stands as built, hidden; the cursor is the
 // caller's to show: the driver no longer shows one the sequence hid.

@@ -54,6 +54,8 @@ struct TLoadFallback {
     int32_t SavePicture = 0;
     bool FrameShown = false; // game layer 1's root visible
     bool PlaylistOn = false;
+    bool PlaylistPlaying = false; // its current track was playing (WavePlaylistPlaying)
+    int32_t PlaylistTrack = 0;
     int32_t PersonPackEntries = 0;
     int32_t LocationPackEntries = 0;
 };
@@ -248,6 +250,9 @@ struct TzelScene {
     bool InstantSwitch = false;
     bool QuitRequest = false;
     bool VideoRequest = false;
+    // A track of the playlist started outside the music timer (a refused load brought back the
+    // music that played before it): the shell waits out that track from now.
+    bool PlaylistRestartRequest = false;
     bool VideoPlaying = false;
     std::string VideoFile;
     // A message for the shell's error box, shown after the tick (a save that could not be written

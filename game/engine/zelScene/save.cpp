@@ -612,10 +612,13 @@ void FinishRestore(TzelScene& scene)
 // How one restore ended: why it stopped (empty: restored), whether the running game had been
 // cleared by then, so that some game must be brought back, and the error met while the saved scene
 // was entered (a pack, bank or scene file, or what its start function reads), if that stopped it.
+// FrameShown: game layer 1's root was visible when the saved scene's start function had run, before
+// the end of the restore shows it.
 struct TRestoreResult {
     std::string Why;
     bool Cleared = false;
     std::exception_ptr EntryError;
+    bool FrameShown = false;
 };
 
 // Restores the game from a save, reporting nothing. Never raises.
@@ -653,6 +656,7 @@ TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file, TStoredFiles fi
     } catch (const std::exception& e) {
         return {e.what(), true, std::current_exception()};
     }
+    const bool frameShown = scene.GameLayers[1].Root != nullptr && scene.GameLayers[1].Root->Visible;
 
     // The rest is measured against the scene the start function built before any of it is applied,
     // so that a short, damaged or foreign save never leaves half its values behind.
@@ -671,7 +675,21 @@ TRestoreResult RestoreFromStream(TzelScene& scene, Stream& file, TStoredFiles fi
         return {e.what(), true, nullptr};
     }
     FinishRestore(scene);
-    return {{}, true, nullptr};
+    return {{}, true, nullptr, frameShown};
+}
+
+// The playlist's track that played in the game kept, stopped since (the scene that failed stopped
+// the playlist or loaded it again), starts again at once rather than when the music timer next
+// fires, a whole track and its gap later; the shell counts the timer's wait from now. Music that
+// did not play (the playlist off, or waiting out the gap after a track) is not started.
+void ResumePlaylist(TzelScene& scene)
+{
+    TBackMusic& music = scene.BackMusic;
+    if (!scene.LoadFallback.PlaylistPlaying || !music.PlaylistOn || WavePlaylistPlaying(music))
+        return;
+    music.CurrentTrack = scene.LoadFallback.PlaylistTrack;
+    WavePlaylistPlayTrack(music, music.CurrentTrack);
+    scene.PlaylistRestartRequest = true;
 }
 
 // Restoring is set for as long as one lives and goes back to what it was however the scope ends.
@@ -739,6 +757,8 @@ void SaveKeepFallback(TzelScene& scene)
     scene.LoadFallback.SavePicture = scene.SavePicture;
     scene.LoadFallback.FrameShown = scene.GameLayers[1].Root != nullptr && scene.GameLayers[1].Root->Visible;
     scene.LoadFallback.PlaylistOn = scene.BackMusic.PlaylistOn;
+    scene.LoadFallback.PlaylistPlaying = WavePlaylistPlaying(scene.BackMusic);
+    scene.LoadFallback.PlaylistTrack = scene.BackMusic.CurrentTrack;
     scene.LoadFallback.PersonPackEntries = PackEntries(scene.PlayerMaterials);
     scene.LoadFallback.LocationPackEntries = PackEntries(scene.ObjectMaterials);
 }
@@ -766,9 +786,14 @@ void SaveRollBack(TzelScene& scene)
             if (result.Why.empty()) {
                 scene.Loaded = scene.LoadFallback.Loaded;
                 scene.SavePicture = scene.LoadFallback.SavePicture;
-                // The restore shows the frame's root; the game kept shows it as it did.
+                // The restore shows the frame's root; the game kept shows it as it did, unless its
+                // start function, run again, left it shown or set something playing in it (an intro
+                // that shows the frame, plays a sketch and hides the frame when it has ended): a
+                // sketch or a slide out of sight would hold the screen with nothing to watch.
                 if (scene.GameLayers[1].Root != nullptr)
-                    scene.GameLayers[1].Root->Visible = scene.LoadFallback.FrameShown;
+                    scene.GameLayers[1].Root->Visible =
+                        scene.LoadFallback.FrameShown || result.FrameShown || OverlayFramePlays(scene);
+                ResumePlaylist(scene);
             } else if (result.EntryError) {
                 lost = result.EntryError;
             } else {

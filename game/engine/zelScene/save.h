@@ -73,7 +73,10 @@ void SaveKeepFallback(TzelScene& scene);
 // going that no save holds ends first (a video asked for, a sketch sequence with its follow-up
 // scene, the frame's slide) and the playlist is on or off as in the game kept; the kept game's
 // start function may then start its own again. The frame of game layer 1 is left shown or hidden as
-// the game kept had it. What replaced it stopped part way, so when no game comes back the game
+// the game kept had it, but shown where that start function left it shown or set something playing
+// in it, which would otherwise hold the screen out of sight. A playlist track that played in the
+// game kept and has been stopped since starts again at once (PlaylistRestartRequest asks the shell
+// to wait it out from then). What replaced it stopped part way, so when no game comes back the game
 // cannot go on: LastRestore is Lost, the load and the kept game are dropped and an error is raised,
 // to end the game as a data file met in play that cannot be read does. That error is the file's own
 // when a file the kept game needs (its scene, a pack, its bank, one its start function reads)
