@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -158,6 +159,15 @@ void EndProcess(pid_t pid)
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
+}
+
+// Whether the thread whose stat file this is runs or waits for a processor.
+bool ThreadBusy(const fs::path& stat)
+{
+    // The state follows the command's name in parentheses, which may hold anything.
+    const std::string text = E2EReadText(stat);
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'R';
 }
 
 // A few words on a grabbed screen, for a failure report: how much of it is black, how many colours
@@ -371,22 +381,13 @@ bool E2EGame::WaitForWindow(double seconds)
     return false;
 }
 
-E2EGame::Moment E2EGame::Now() const
-{
-    // The second of the three: nanoseconds spent on a run queue, waiting for a processor. A game
-    // that has ended keeps it until it is reaped.
-    std::istringstream stat(E2EReadText("/proc/" + std::to_string(game_) + "/schedstat"));
-    uint64_t running = 0;
-    uint64_t waiting = 0;
-    stat >> running >> waiting;
-    return {Clock::now(), double(waiting) / 1e9};
-}
-
 void E2EGame::Signal(int signal)
 {
-    lastInput_ = Now();
+    framesAtInput_ = Frames();
     ::kill(game_, signal);
 }
+
+uint64_t E2EGame::Frames() const { return FrameCounterRead(frames_); }
 
 void E2EGame::Run(const std::string& command)
 {
@@ -394,9 +395,9 @@ void E2EGame::Run(const std::string& command)
         return;
     const std::string line = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
     const int status = std::system(line.c_str());
-    // Once sent: starting the command can take long on a busy machine, and the game is not ending
-    // then.
-    lastInput_ = Now();
+    // Counted once sent: starting the command can take long on a busy machine, and the game runs
+    // frames meanwhile that have nothing to do with the input.
+    framesAtInput_ = Frames();
     if (status != 0)
         ADD_FAILURE() << "failed: " << command;
 }
@@ -434,34 +435,63 @@ void E2EGame::Click(int32_t x, int32_t y, int32_t button)
     Send("mouseup " + std::to_string(button), kHandFrames);
 }
 
-bool E2EGame::AwaitFrames(int32_t frames, double seconds)
+void E2EGame::ClickToEnd(int32_t x, int32_t y)
 {
-    const uint64_t until = FrameCounterRead(frames_) + uint64_t(frames) + 1;
-    const auto deadline = Deadline(seconds);
-    while (Clock::now() < deadline) {
-        if (FrameCounterRead(frames_) >= until)
+    MoveMouse(x, y);
+    Send("mousedown 1", kHandFrames);
+    Run("xdotool mouseup 1");
+}
+
+bool E2EGame::AwaitFrames(int32_t frames)
+{
+    const uint64_t until = Frames() + uint64_t(frames) + 1;
+    for (E2EWait wait(*this, std::numeric_limits<int32_t>::max()); wait.On();) {
+        if (Frames() >= until)
             return true;
-        if (!Running())
-            return false;
         std::this_thread::sleep_for(kFramePollStep);
     }
-    ADD_FAILURE() << "the game ran no " << frames << " frames within " << seconds << " s";
     return false;
 }
 
 bool E2EGame::ShowsWithinFrames(const std::function<bool(const TImage&)>& shows, int32_t frames)
 {
-    const uint64_t until = FrameCounterRead(frames_) + uint64_t(frames) + 1;
-    const auto deadline = Deadline(kE2EWaitSeconds);
-    while (Clock::now() < deadline && Running()) {
-        const bool over = FrameCounterRead(frames_) >= until;
+    for (E2EWait wait(*this, frames); wait.On();)
         if (shows(GrabScreen()))
             return true;
-        if (over)
-            return false;
+    return false;
+}
+
+E2EWait::E2EWait(E2EGame& game, int32_t frames)
+    : game_(game), first_(game.Frames()), until_(first_ + uint64_t(frames)), lastCount_(first_), began_(Clock::now()),
+      lastMove_(began_)
+{
+}
+
+bool E2EWait::On()
+{
+    if (game_.hung_ || framesOver_ || !game_.Running())
+        return false;
+    const uint64_t count = game_.Frames();
+    const auto now = Clock::now();
+    if (count != lastCount_) {
+        lastCount_ = count;
+        lastMove_ = now;
     }
-    if (Running())
-        ADD_FAILURE() << "the game ran no " << frames << " frames within " << kE2EWaitSeconds << " s";
+    if (count >= until_) {
+        framesOver_ = true;
+        return false;
+    }
+    const double still = std::chrono::duration<double>(now - lastMove_).count();
+    const double waited = std::chrono::duration<double>(now - began_).count();
+    if (still < kE2EHangSeconds && waited < kE2EWaitCapSeconds)
+        return true;
+    game_.hung_ = true;
+    if (still >= kE2EHangSeconds)
+        ADD_FAILURE() << "the game runs but has counted no frame for " << still << " s (at frame " << count
+                      << "): it hangs, or does not count its frames";
+    else
+        ADD_FAILURE() << "a wait on the game took " << waited << " s, and it ran only " << count - first_
+                      << " frames of it: it all but hangs";
     return false;
 }
 
@@ -546,72 +576,70 @@ void E2EGame::StopServer()
     server_ = -1;
 }
 
-bool E2EGame::WaitForFile(const std::string& name, double seconds)
+bool E2EGame::AwaitFile(const std::string& name, const std::function<void()>& pass)
 {
-    const auto deadline = Deadline(seconds);
-    while (Clock::now() < deadline) {
+    E2EWait wait(*this);
+    while (wait.On()) {
         if (fs::exists(folder_ / name))
             return true;
-        if (!Running()) {
-            ADD_FAILURE() << "the game ended before it wrote " << name;
-            return false;
-        }
-        std::this_thread::sleep_for(kPollStep);
+        pass();
     }
-    ADD_FAILURE() << name << " not written within " << seconds << " s";
+    if (fs::exists(folder_ / name))
+        return true;
+    if (!Running())
+        ADD_FAILURE() << "the game ended before it wrote " << name;
+    else if (wait.FramesOver())
+        ADD_FAILURE() << name << " not written within " << kE2EWaitFrames << " of the game's frames";
     return false;
 }
 
-bool E2EGame::Screenshot(const std::string& name, double seconds)
+bool E2EGame::WaitForFile(const std::string& name)
+{
+    return AwaitFile(name, [] { std::this_thread::sleep_for(kPollStep); });
+}
+
+bool E2EGame::Screenshot(const std::string& name)
 {
     // The game writes the picture in the tick that sees the press. It writes none while a video
     // plays and drops the presses made then: pressed again when the frames after a press wrote none.
-    const auto deadline = Deadline(seconds);
-    while (Clock::now() < deadline) {
+    return AwaitFile(name, [this] {
         KeyStroke("Print");
         AwaitFrames(kHandFrames);
-        if (fs::exists(folder_ / name))
-            return true;
-        if (!Running()) {
-            ADD_FAILURE() << "the game ended before it wrote " << name;
-            return false;
-        }
-    }
-    ADD_FAILURE() << name << " not written within " << seconds << " s";
-    return false;
+    });
 }
 
-bool E2EGame::WaitForLog(std::string_view text, double seconds)
+bool E2EGame::WaitForLog(std::string_view text)
 {
-    const auto deadline = Deadline(seconds);
-    while (Clock::now() < deadline) {
+    E2EWait wait(*this);
+    while (wait.On()) {
         if (Log().find(text) != std::string::npos)
             return true;
-        if (!Running())
-            return Log().find(text) != std::string::npos;
         std::this_thread::sleep_for(kPollStep);
     }
-    ADD_FAILURE() << "the log did not show \"" << text << "\" within " << seconds << " s";
+    // Also what the game wrote on its way out.
+    if (Log().find(text) != std::string::npos)
+        return true;
+    if (wait.FramesOver())
+        ADD_FAILURE() << "the log did not show \"" << text << "\" within " << kE2EWaitFrames << " of the game's frames";
     return false;
 }
 
-bool E2EGame::WaitForScreen(const std::function<bool(const TImage&)>& shows, std::string_view what, double seconds)
+bool E2EGame::WaitForScreen(const std::function<bool(const TImage&)>& shows, std::string_view what)
 {
-    const auto deadline = Deadline(seconds);
-    while (Clock::now() < deadline) {
+    E2EWait wait(*this);
+    while (wait.On()) {
         if (shows(GrabScreen()))
             return true;
-        if (!Running()) {
-            ADD_FAILURE() << "the game ended before the screen showed " << what;
-            return false;
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    ADD_FAILURE() << "the screen did not show " << what << " within " << seconds << " s";
+    if (!Running())
+        ADD_FAILURE() << "the game ended before the screen showed " << what;
+    else if (wait.FramesOver())
+        ADD_FAILURE() << "the screen did not show " << what << " within " << kE2EWaitFrames << " of the game's frames";
     return false;
 }
 
-bool E2EGame::WaitForPicture(double seconds)
+bool E2EGame::WaitForPicture()
 {
     // A scene fades in from black over its first half second, and the very first frame is drawn
     // before that fade starts: only a picture that stays for a second is the scene itself. A second
@@ -629,7 +657,7 @@ bool E2EGame::WaitForPicture(double seconds)
                 since = now;
             return now >= *since + kSteadyFrames;
         },
-        "a picture for a second", seconds);
+        "a picture for a second");
 }
 
 bool E2EGame::Running()
@@ -641,7 +669,6 @@ bool E2EGame::Running()
     siginfo_t info{};
     if (::waitid(P_PID, id_t(game_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != game_)
         return true;
-    ended_ = Now();
     int status = 0;
     ::waitpid(game_, &status, 0);
     if (WIFEXITED(status))
@@ -663,15 +690,37 @@ std::optional<int> E2EGame::WaitForExit(double seconds)
     return exitCode_;
 }
 
-std::optional<int> E2EGame::TimeExit(double& seconds)
+E2EGame::End E2EGame::WatchEnd()
 {
-    const std::optional<int> code = WaitForExit();
-    const double wall = std::chrono::duration<double>(ended_.At - lastInput_.At).count();
-    const double waited = ended_.Waited - lastInput_.Waited;
-    seconds = wall - waited;
-    std::cerr << "the game ended " << wall << " s after the last input, " << waited
-              << " s of it waiting for a processor\n";
-    return code;
+    // A thread that runs or waits for a processor shows "R"; one that sleeps or waits, "S" (or
+    // "D" for the disk, which a busy machine makes slower). The X server counts with the game: the
+    // game waits on it while it draws or takes the window away.
+    const auto busy = [this] {
+        const fs::path tasks = "/proc/" + std::to_string(game_) + "/task";
+        std::error_code failed;
+        for (const auto& task : fs::directory_iterator(tasks, failed))
+            if (ThreadBusy(task.path() / "stat"))
+                return true;
+        return server_ > 0 && ThreadBusy("/proc/" + std::to_string(server_) + "/stat");
+    };
+    End end;
+    const auto deadline = Deadline(kE2EWaitSeconds);
+    auto last = Clock::now();
+    bool lastIdle = false;
+    while (Running() && Clock::now() < deadline) {
+        const bool idle = !busy();
+        const auto now = Clock::now();
+        if (idle && lastIdle)
+            end.IdleSeconds += std::chrono::duration<double>(now - last).count();
+        last = now;
+        lastIdle = idle;
+        std::this_thread::sleep_for(kFramePollStep);
+    }
+    end.Code = WaitForExit();
+    end.Frames = Frames() - framesAtInput_;
+    std::cerr << "the game ended " << end.Frames << " frames after the last input; " << end.IdleSeconds
+              << " s of its way out it waited with nothing of its own running\n";
+    return end;
 }
 
 std::optional<int> E2EGame::Close(double seconds)
@@ -773,8 +822,7 @@ std::string E2EQuickSaveScene(E2EGame& game)
 std::string E2EWaitForControl(E2EGame& game)
 {
     std::string scene;
-    const auto end = Deadline(kE2EWaitSeconds);
-    while (scene.empty() && Clock::now() < end)
+    for (E2EWait wait(game); scene.empty() && wait.On();)
         scene = E2EQuickSaveScene(game);
     return scene;
 }

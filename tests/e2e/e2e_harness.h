@@ -1,7 +1,8 @@
 // End-to-end runs of the real program: a game folder, a virtual X server of its own with the game
 // started in that folder, real key presses and clicks, and waits on events (window mapped, file
-// written, text logged, process gone, frames run) with generous limits, so that a slow machine is
-// slow but does not fail. Keys and clicks take the game's frames as a hand does: a press stays down
+// written, text logged, process gone, frames run). A wait on what the game does counts the game's
+// frames, not seconds, so that a slow machine is slow but does not fail; a game that hangs fails at
+// once (E2EWait). Keys and clicks take the game's frames as a hand does: a press stays down
 // across two of them, and a call returns once the game has run frames after the release, so the
 // next move of the pointer cannot overtake it. When the test has failed, the harness prints the
 // game's log and what the screen showed.
@@ -32,12 +33,31 @@
 #include <sys/types.h>
 #include <vector>
 
-// Long enough for a sanitized build on a busy two-core machine; only a failing run waits this long.
+// What a wait on the game allows it for what it does in its own time, counted in its frames, never
+// in the wall clock's seconds: below 20 frames a second the game's clock runs slower than the wall
+// clock (a frame counts at most 0.05 s of it), so a busy machine gets as many frames, not as many
+// seconds. Half a minute at the game's 60 frames a second; what the tests wait for takes a few
+// seconds of it.
+constexpr int32_t kE2EWaitFrames = 1800;
+// A game that runs but counts no frame for this long hangs, or does not count its frames: the wait
+// fails at once and says so, and every later wait on that game ends at once. The longest stretch
+// without a frame in a working game is the load of a scene, a few seconds sanitized on a busy
+// machine.
+constexpr double kE2EHangSeconds = 30.0;
+// The most one wait on the game's frames takes in seconds whatever the game does: well within the
+// test's time limit, and far more than a working game needs on the slowest machine.
+constexpr double kE2EWaitCapSeconds = 150.0;
+// For what the game's frames do not count: a process that starts or ends (the game, the X server,
+// a message box of its own).
 constexpr double kE2EWaitSeconds = 60.0;
-// How soon the game has ended after the menu's quit or SIGTERM: it takes 0.1 to 0.3 s, also with
-// other programs busy on its processor; an end that waits on something (a thread, a device, the
-// window) took 2 s.
-constexpr double kE2EPromptEndSeconds = 1.5;
+// How the game ends after the menu's quit or SIGTERM, judged by what a busy machine does not change:
+// it runs at most this many frames after the input was sent (the one under way, the one that sees
+// it, one for the menu to act, and one or two for the X server to pass a click on), not a fade or
+// a countdown ...
+constexpr uint64_t kE2EEndFrames = 5;
+// ... and on its way out it waits at most this long with none of its threads, nor its X server,
+// running or ready to run: an end that waits on something (a thread, a device, a timeout) took 2 s.
+constexpr double kE2EEndIdleSeconds = 0.5;
 
 // Xvfb, xdotool and imagemagick's import are all there.
 bool E2EToolsPresent();
@@ -128,11 +148,14 @@ public:
     // with the pointer left on the point. The scene and the menu act on a release where the pointer
     // is in the tick that sees it, and a page asked for by the click is built in the tick after.
     void Click(int32_t x, int32_t y, int32_t button = 1);
+    // Click with the left button, returning as soon as the release is sent: for the click the game
+    // ends on, whose way out WatchEnd then watches from its start.
+    void ClickToEnd(int32_t x, int32_t y);
     // Waits until the game has run that many whole frames after the call (one under way does not
     // count): what was sent to it before the call has reached it and its ticks have acted on it.
     // False when the game ended first, with no failure added (the test's next wait says what
-    // happened), or, with a failure, when no such frames came within the limit.
-    bool AwaitFrames(int32_t frames, double seconds = kE2EWaitSeconds);
+    // happened), or, with a failure, when it hangs (E2EWait).
+    bool AwaitFrames(int32_t frames);
     // Grabs the screen until it shows what the test looks for, for that many of the game's frames
     // at most: false, with no failure added, when it did not show by then or the game ended. For an
     // action that the game may not have been ready for and that is then made again; measured in the
@@ -150,6 +173,7 @@ public:
     // Whether a window of that title is shown on the screen, the game's or another process's (a
     // message box is shown by a process of its own).
     bool WindowShown(std::string_view title);
+    // A box is shown by a process of its own while the game runs no frame: waited for in seconds.
     bool WaitForWindowShown(std::string_view title, double seconds = kE2EWaitSeconds);
     // The titles of the windows shown, one a line.
     std::string WindowTitles();
@@ -159,24 +183,32 @@ public:
     // Presses Print Screen until the file name appears in the folder: again when the frames after a
     // press wrote none (a video played). The game writes a file whole and renames it into place, so
     // a file that is there is complete.
-    bool Screenshot(const std::string& name, double seconds = kE2EWaitSeconds);
-    bool WaitForFile(const std::string& name, double seconds = kE2EWaitSeconds);
+    // Each of these waits on the game for kE2EWaitFrames of its frames at most (E2EWait).
+    bool Screenshot(const std::string& name);
+    bool WaitForFile(const std::string& name);
     // Waits until the screen shows what the test looks for (grabbed a few times a second).
-    bool WaitForScreen(const std::function<bool(const TImage&)>& shows, std::string_view what,
-                       double seconds = kE2EWaitSeconds);
+    bool WaitForScreen(const std::function<bool(const TImage&)>& shows, std::string_view what);
     // Waits until something other than black stays on the screen for a second of the game's frames:
     // the scene is loaded and faded in.
-    bool WaitForPicture(double seconds = kE2EWaitSeconds);
+    bool WaitForPicture();
     // Waits until the game's log holds the text.
-    bool WaitForLog(std::string_view text, double seconds = kE2EWaitSeconds);
+    bool WaitForLog(std::string_view text);
     // Waits until the game has ended: its exit code, or none when it is still running or died of
     // a signal (the log then says which).
     std::optional<int> WaitForExit(double seconds = kE2EWaitSeconds);
-    // WaitForExit, with the seconds from the last input the harness sent (a key, a click, Signal) to
-    // the game's end put in seconds, less the time the game's main thread spent waiting for a
-    // processor then: a busy machine makes an end slower, but an end that waits on something
-    // (a thread, a device, a timeout) still shows that wait whole.
-    std::optional<int> TimeExit(double& seconds);
+    // How the game ended after the last input the harness sent (a key, a click, Signal).
+    struct End {
+        std::optional<int> Code; // as WaitForExit gives it
+        // The frames its main loop still ran after the input.
+        uint64_t Frames = 0;
+        // The seconds of its way out in which none of its threads and not its X server ran or
+        // waited for a processor: it waited on a timeout or on something outside. A busy machine
+        // makes an end slower, not idler.
+        double IdleSeconds = 0;
+    };
+    // Waits until the game has ended and tells how, watching its threads from the call: call it
+    // right after the input the game ends on.
+    End WatchEnd();
     // Sends the signal to the game.
     void Signal(int signal);
     // Alt+F4, then WaitForExit.
@@ -190,11 +222,17 @@ public:
     // The game's process id; -1 before it started.
     pid_t Pid() const { return game_; }
 
+    // The frames the game has run so far.
+    uint64_t Frames() const;
+
 private:
+    friend class E2EWait;
     bool StartGame();
     // Sends the xdotool command, then waits for that many of the game's frames.
     void Send(const std::string& command, int32_t frames);
     void Run(const std::string& command);
+    // Waits until the file is in the folder, doing the pass between looks.
+    bool AwaitFile(const std::string& name, const std::function<void()>& pass);
     void Report();
     void Stop();
 
@@ -206,17 +244,39 @@ private:
     pid_t game_ = -1;
     // The frames the game has run, which it counts in a file the harness maps.
     TFrameCounter frames_;
+    // The count when the last input was sent.
+    uint64_t framesAtInput_ = 0;
+    // A wait on this game found it hanging: every later wait ends at once.
+    bool hung_ = false;
     std::optional<int> exitCode_;
     int termSignal_ = 0;
-    // When the last input was sent and when the game ended, each with the seconds the game's main
-    // thread had waited for a processor by then.
-    struct Moment {
-        std::chrono::steady_clock::time_point At;
-        double Waited = 0;
-    };
-    Moment lastInput_;
-    Moment ended_;
-    Moment Now() const;
+};
+
+// A wait on the game, counted in its frames, for a wait that a harness call or a test drives itself
+// (ask, act, ask again):
+//
+//   for (E2EWait wait(game); wait.On();)
+//       if (shows(game.GrabScreen())) ...
+//
+// On is true while the game runs and has run fewer than the given frames since the wait began. It
+// ends the wait, with a failure that says so, when the game hangs: its frame count stands still for
+// kE2EHangSeconds while it runs, or the wait has taken kE2EWaitCapSeconds. Every later wait on that
+// game then ends at once, so that a failing test ends at its own wait, not at its time limit.
+class E2EWait {
+public:
+    explicit E2EWait(E2EGame& game, int32_t frames = kE2EWaitFrames);
+    bool On();
+    // The wait ran out of the game's frames (not ended by the game's end or a hang).
+    bool FramesOver() const { return framesOver_; }
+
+private:
+    E2EGame& game_;
+    uint64_t first_;
+    uint64_t until_;
+    uint64_t lastCount_;
+    std::chrono::steady_clock::time_point began_;
+    std::chrono::steady_clock::time_point lastMove_;
+    bool framesOver_ = false;
 };
 
 // How far E2EStartSampleGame waits: until the window is mapped, until the first scene's picture
@@ -232,6 +292,6 @@ bool E2EStartSampleGame(E2EGame& game, E2EReady ready);
 // empty when the frames of the press wrote none (no player control, or a fade running), so a caller
 // can ask again. Tells a test when the player has control.
 std::string E2EQuickSaveScene(E2EGame& game);
-// Asks E2EQuickSaveScene until it names a scene or the harness's limit has passed: the player has
+// Asks E2EQuickSaveScene until it names a scene or kE2EWaitFrames have passed: the player has
 // control of that scene. Empty when control never came.
 std::string E2EWaitForControl(E2EGame& game);

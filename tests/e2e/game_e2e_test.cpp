@@ -96,14 +96,16 @@ TEST(GameE2E, SampleGameSmokeRun)
 }
 
 // SIGTERM, as a session's end or a service manager sends it, ends the game at once, as the window's
-// close does.
+// close does: its main loop runs no frame after the one that sees it, and its way out waits on
+// nothing. How long the end takes is a benchmark's figure (bench/end_bench.cpp).
 TEST(GameE2E, SIGTERMEndsTheGameAtOnce)
 {
     E2E_REQUIRE_TOOLS();
     E2EGame game;
     ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Picture));
     game.Signal(SIGTERM);
-    double seconds = 0;
-    EXPECT_EQ(game.TimeExit(seconds), 0);
-    EXPECT_LT(seconds, kE2EPromptEndSeconds);
+    const E2EGame::End end = game.WatchEnd();
+    EXPECT_EQ(end.Code, 0);
+    EXPECT_LE(end.Frames, kE2EEndFrames);
+    EXPECT_LT(end.IdleSeconds, kE2EEndIdleSeconds);
 }

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,17 +105,17 @@ TEST(GameE2E, MenuSavesLoadsAndQuits)
 
     // The restored scene allows the menu again once its fade has ended; quit ends the program. Esc
     // has acted when Key returns: pressed again only when the menu did not open.
-    const auto reopen = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
     bool open = false;
-    while (!open && std::chrono::steady_clock::now() < reopen) {
+    for (E2EWait reopen(game); !open && reopen.On();) {
         game.Key("Escape");
         open = E2EDifferentPixels(game.GrabScreen(), mainPage) == 0;
     }
     ASSERT_TRUE(open) << "the main page after the load";
-    game.Click(kQuitButton[0], kQuitButton[1]);
-    double seconds = 0;
-    EXPECT_EQ(game.TimeExit(seconds), 0);
-    EXPECT_LT(seconds, kE2EPromptEndSeconds);
+    game.ClickToEnd(kQuitButton[0], kQuitButton[1]);
+    const E2EGame::End end = game.WatchEnd();
+    EXPECT_EQ(end.Code, 0);
+    EXPECT_LE(end.Frames, kE2EEndFrames);
+    EXPECT_LT(end.IdleSeconds, kE2EEndIdleSeconds);
     EXPECT_EQ(game.Log().find("Cannot"), std::string::npos) << game.Log();
 }
 

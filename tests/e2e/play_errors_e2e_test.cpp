@@ -6,7 +6,6 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,45 +37,61 @@ void Spoil(const fs::path& file, Damage damage)
     }
 }
 
+// The file made bad once the player has control of the start scene, how the player then meets it,
+// and the message the game ends with.
+struct BadFile {
+    const char* File;
+    Damage Spoilt;
+    std::function<void(E2EGame&)> Meet;
+    const char* Message;
+};
+
+void ClickTheDoorway(E2EGame& game) { game.Click(20, 450); }
+void PressTheRightArrow(E2EGame& game) { game.Key("Right"); }
+
+// Each case is a test of its own, with its own time limit: a busy machine runs the game slowly.
+void ExpectTheBoxAndAFailure(const BadFile& c)
+{
+    E2EGame game;
+    ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Window));
+    ASSERT_FALSE(E2EWaitForControl(game).empty());
+    Spoil(game.Folder() / c.File, c.Spoilt);
+    // The player meets the file; a click or key the scene was not ready for (its player still has
+    // control there, not walking) is made again.
+    for (E2EWait wait(game); wait.On();)
+        if (E2EQuickSaveScene(game) == "init.zel")
+            c.Meet(game);
+    EXPECT_EQ(game.WaitForExit(), 1);
+    const std::string log = game.Log();
+    EXPECT_NE(log.find(c.Message), std::string::npos) << log;
+    // A missing file names the folder it was looked for in, but the game was started in the
+    // right one.
+    EXPECT_EQ(log.find("working folder \"" + game.Folder().string() + "\"") != std::string::npos,
+              c.Spoilt == Damage::Removed)
+        << log;
+    EXPECT_EQ(log.find("Start it in the game folder"), std::string::npos) << log;
+}
+
 } // namespace
 
-TEST(GameE2E, DataFileMadeBadDuringPlayShowsTheBoxAndEndsWithAFailure)
+TEST(GameE2E, ASceneRemovedDuringPlayShowsTheBoxAndEndsWithAFailure)
 {
     E2E_REQUIRE_TOOLS();
-    const auto doorway = [](E2EGame& game) { game.Click(20, 450); };
-    const auto rightArrow = [](E2EGame& game) { game.Key("Right"); };
-    struct Case {
-        const char* file;
-        Damage damage;
-        std::function<void(E2EGame&)> meet;
-        const char* message;
-    } cases[] = {
-        {"SCENE/court.zel", Damage::Removed, doorway, "Cannot open file \"SCENE/court.zel\". No such file or directory"},
-        {"GFX/court.vkp", Damage::CutInHalf, doorway, "graphics pack \"GFX/court.vkp\" is damaged: "},
-        {"SKETCHES/intro.skt", Damage::RandomBytes, rightArrow, "sketch file \"SKETCHES/intro.skt\" is damaged: "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        E2EGame game;
-        ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Window));
-        ASSERT_FALSE(E2EWaitForControl(game).empty());
-        Spoil(game.Folder() / c.file, c.damage);
-        // The player meets the file; a click or key the scene was not ready for (its player still has
-        // control there, not walking) is made again.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
-        while (game.Running() && std::chrono::steady_clock::now() < end)
-            if (E2EQuickSaveScene(game) == "init.zel")
-                c.meet(game);
-        EXPECT_EQ(game.WaitForExit(), 1);
-        const std::string log = game.Log();
-        EXPECT_NE(log.find(c.message), std::string::npos) << log;
-        // A missing file names the folder it was looked for in, but the game was started in the
-        // right one.
-        EXPECT_EQ(log.find("working folder \"" + game.Folder().string() + "\"") != std::string::npos,
-                  c.damage == Damage::Removed)
-            << log;
-        EXPECT_EQ(log.find("Start it in the game folder"), std::string::npos) << log;
-    }
+    ExpectTheBoxAndAFailure({"SCENE/court.zel", Damage::Removed, ClickTheDoorway,
+                             "Cannot open file \"SCENE/court.zel\". No such file or directory"});
+}
+
+TEST(GameE2E, APackCutInHalfDuringPlayShowsTheBoxAndEndsWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailure({"GFX/court.vkp", Damage::CutInHalf, ClickTheDoorway, "graphics pack \"GFX/court.vkp\" is damaged: "});
+}
+
+TEST(GameE2E, ASketchFileOfRandomBytesMetInPlayShowsTheBoxAndEndsWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailure(
+        {"SKETCHES/intro.skt", Damage::RandomBytes, PressTheRightArrow, "sketch file \"SKETCHES/intro.skt\" is damaged: "});
 }
 
 // A box that leaves the game going (a quick save that cannot be written: a file stands where the
@@ -110,9 +125,8 @@ TEST(GameE2E, PackWithAWrongSignatureMetInPlayIsToldAndTheGameGoesOn)
     const std::string line = "graphics pack \"GFX/court.vkp\" has a wrong signature or version: it is left empty\n";
     // The doorway is clicked until the player has control in the courtyard, which has read its pack
     // then; a click the start scene was not ready for is made again.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
     std::string scene;
-    while (scene != "court.zel" && std::chrono::steady_clock::now() < end) {
+    for (E2EWait wait(game); scene != "court.zel" && wait.On();) {
         scene = E2EQuickSaveScene(game);
         if (scene == "init.zel")
             game.Click(20, 450);

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,8 +25,7 @@ std::string StartInTheCourtyard(E2EGame& game)
     if (!E2EStartSampleGame(game, E2EReady::Window))
         return {};
     std::string scene;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
-    while (scene != "court.zel" && std::chrono::steady_clock::now() < end) {
+    for (E2EWait wait(game); scene != "court.zel" && wait.On();) {
         scene = E2EQuickSaveScene(game);
         if (scene == "init.zel")
             game.Click(20, 450);
@@ -491,8 +489,7 @@ TEST(GameE2E, AQuickSaveOfDataWithTextsLongerThanTheirFieldsLoads)
     // F3, then F2 once the load had its time: F2 takes the quick save away before it presses the
     // key, so a load that had not begun yet is asked for again.
     int32_t picture = 3;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
-    while (picture != 7 && std::chrono::steady_clock::now() < end) {
+    for (E2EWait wait(game); picture != 7 && wait.On();) {
         game.Key("F3");
         if (E2EWaitForControl(game) == "init.zel")
             picture = savedPicture();

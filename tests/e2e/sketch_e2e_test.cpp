@@ -89,7 +89,7 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
     // The first sketch grows in inside the frame; a screenshot shows it and the frame's bar as the
     // screen does.
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return FrameShown(s) && Count(s, kSketchRed) > 500; },
-                                   "the first sketch in the frame", 10));
+                                   "the first sketch in the frame"));
     const TImage before = game.GrabScreen();
     ASSERT_TRUE(game.Screenshot("screen_0001.bmp"));
     const TImage shot = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0001.bmp"));
@@ -107,7 +107,7 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
             still = s;
             return same && FrameShown(s) && Count(s, kSketchBlue) > 500;
         },
-        "the second sketch standing still", 15));
+        "the second sketch standing still"));
     ASSERT_TRUE(game.Screenshot("screen_0002.bmp"));
     const TImage after = game.GrabScreen();
     const TImage second = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0002.bmp"));
@@ -117,7 +117,7 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
 
     // At the end the frame closes and the courtyard fades in, without the frame.
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return !FrameShown(s) && Count(s, kChest) > 1000; },
-                                   "the courtyard after the sequence", 30));
+                                   "the courtyard after the sequence"));
     ASSERT_TRUE(game.Screenshot("screen_0003.bmp"));
     const TImage courtyard = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0003.bmp"));
     EXPECT_GT(Count(courtyard, kChest), 1000);

@@ -92,16 +92,16 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
             }
             return firstX >= 0 && lastX > firstX + 15;
         },
-        "the video's frames, the block moving", 20));
+        "the video's frames, the block moving"));
     EXPECT_TRUE(PlayerLoaded(game.Pid()));
     // At its end the scene comes back and takes keys again.
-    ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return !VideoShown(s); }, "the scene after the video", 20));
+    ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return !VideoShown(s); }, "the scene after the video"));
     EXPECT_EQ(E2EWaitForControl(game), "init.zel");
 
     // Played again and cut short at its start: Esc ends the video, and only the video.
     game.Key("Left");
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return VideoShown(s) && Look(s).BlockX >= 0; },
-                                   "the video played again", 20));
+                                   "the video played again"));
     // Held as people hold it: still down when the video ends, let go once the scene is back.
     game.KeyDown("Escape");
     // The block's last place on the screen: played out, it would end near the right edge.
@@ -112,7 +112,7 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
                 lastX = std::max(lastX, Look(s).BlockX);
             return !VideoShown(s);
         },
-        "the scene after Esc", 20));
+        "the scene after Esc"));
     game.KeyUp("Escape");
     EXPECT_LT(lastX, 600) << "the video played on after Esc"; // it ends with the block at about 680
     // The press was spent on the video: the menu, which covers the whole scene and would open on the

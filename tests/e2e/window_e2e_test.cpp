@@ -21,6 +21,8 @@ namespace {
 constexpr int32_t kWindowWidth = 1280;
 constexpr int32_t kWindowHeight = 720;
 constexpr int32_t kLeft = 160;
+// The sample's longest voice line, 2.2 s, in frames of a sixtieth of a second, and some to spare.
+constexpr int32_t kLongestVoiceLineFrames = 3 * 60;
 
 const uint8_t* Pixel(const TImage& picture, int32_t x, int32_t y)
 {
@@ -159,8 +161,8 @@ TEST(GameE2E, LargerWindowShowsThePictureScaledAndCentredAndClicksLandWhereShown
     };
     game.Key("Left");
     ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return Bars(s) && field(s); },
-                                   "the video scaled between the bars", 20));
-    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return Bars(s) && !field(s); }, "the scene after the video", 20));
+                                   "the video scaled between the bars"));
+    ASSERT_TRUE(game.WaitForScreen([&](const TImage& s) { return Bars(s) && !field(s); }, "the scene after the video"));
 
     // The note on the wall is clicked where the window shows it.
     EXPECT_TRUE(OpenTheNote(game, {kLeft, 0, 960, 720})) << "the close-up view never opened";
@@ -192,6 +194,10 @@ TEST(GameE2E, ScreenshotFromASmallerWindowKeepsEveryPixelOfThePicture)
     E2E_REQUIRE_TOOLS();
     E2EGame game;
     ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Control));
+    // The intro's last voice line may still show its subtitle when control comes back; it closes
+    // once the line's time (2.2 s at the longest) has passed on the game's clock, which a frame
+    // moves on by a sixtieth of a second or more. From then on the scene stands still.
+    ASSERT_TRUE(game.AwaitFrames(kLongestVoiceLineFrames));
     // The mouse on the picture's centre, in the full window and then in the smaller one, so that
     // the cursor stands at one place in both shots.
     game.MoveMouse(400, 300);
