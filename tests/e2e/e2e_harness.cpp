@@ -161,13 +161,16 @@ void EndProcess(pid_t pid)
     ::waitpid(pid, nullptr, 0);
 }
 
-// Whether the thread whose stat file this is runs or waits for a processor.
+// Whether the thread whose stat file this is runs, waits for a processor ("R") or waits for the
+// disk ("D"): all of these take longer on a busy machine, a sleep or a wait on another thread ("S")
+// does not.
 bool ThreadBusy(const fs::path& stat)
 {
     // The state follows the command's name in parentheses, which may hold anything.
     const std::string text = E2EReadText(stat);
     const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'R';
+    return close != std::string::npos && close + 2 < text.size() &&
+           (text[close + 2] == 'R' || text[close + 2] == 'D');
 }
 
 // A few words on a grabbed screen, for a failure report: how much of it is black, how many colours
@@ -692,9 +695,10 @@ std::optional<int> E2EGame::WaitForExit(double seconds)
 
 E2EGame::End E2EGame::WatchEnd()
 {
-    // A thread that runs or waits for a processor shows "R"; one that sleeps or waits, "S" (or
-    // "D" for the disk, which a busy machine makes slower). The X server counts with the game: the
-    // game waits on it while it draws or takes the window away.
+    // A thread that sleeps or waits on something of its own (a timeout, another thread, a device)
+    // counts as idle; one that runs or waits for a processor or the disk does not, since a busy
+    // machine makes those longer. The X server counts with the game: the game waits on it while it
+    // draws or takes the window away.
     const auto busy = [this] {
         const fs::path tasks = "/proc/" + std::to_string(game_) + "/task";
         std::error_code failed;
