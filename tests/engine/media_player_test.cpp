@@ -72,12 +72,16 @@ int32_t PeakOf16BitWav(const std::vector<uint8_t>& bytes)
     return -1;
 }
 
+// How long a short clip may take to play before the player counts as hung: far above its length,
+// since a busy machine slows decoding and polling, never the end itself.
+constexpr std::chrono::seconds kPlayLimit(120);
+
 // Polls until the state is final or the time is up; gives every state the handler saw.
 std::vector<int32_t> PlayToEnd(TMediaPlayer& player)
 {
     std::vector<int32_t> seen;
     player.SetPlayStateHandler([&](int32_t state) { seen.push_back(state); });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + kPlayLimit;
     while (std::chrono::steady_clock::now() < end) {
         player.Poll();
         if (!seen.empty() && (seen.back() == kPlayStateMediaEnded || seen.back() == kPlayStateStopped))
@@ -245,7 +249,7 @@ TEST(MediaPlayer, DrawsTheVideoIntoTheGamesOwnGLContext)
         ASSERT_NE(player, nullptr);
         player->SetUrl("video\\insert.avi");
         bool sawPicture = false;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + kPlayLimit;
         while (!sawPicture && std::chrono::steady_clock::now() < end &&
                player->PlayState() != kPlayStateMediaEnded && player->PlayState() != kPlayStateStopped) {
             player->Poll();

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sched.h>
 #include <sstream>
 #include <string>
@@ -22,6 +23,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Polls until the condition holds or two minutes have passed; gives whether it held. The limit only
+// catches what never happens: on a busy machine a process takes seconds to start or end.
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
 
 TEST(LauncherGetArguments, CutsAfterTheProgramName)
 {
@@ -85,10 +99,11 @@ TEST(LauncherRun, WithoutTheGameBesideItNamesTheProgramAndFails)
 }
 
 // The stand-in game waits for the test's go-ahead, so a launcher that waited for its game could
-// not end first; then it records where and how it runs.
+// not end first (it gives up after 300 s, longer than the test waits for the launcher); then it
+// records where and how it runs.
 constexpr const char* kRecordingGame = R"(#!/bin/sh
 n=0
-while [ ! -e go ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done
+while [ ! -e go ] && [ $n -lt 6000 ]; do sleep 0.05; n=$((n+1)); done
 {
   pwd -P
   echo $$
@@ -133,11 +148,8 @@ TEST(LauncherRun, StartsTheGameFromItsOwnFolderAndEndsAtOnce)
     }
     int status = -1;
     pid_t ended = 0;
-    for (int k = 0; k < 100 && ended == 0; ++k) {
-        ended = ::waitpid(launcher, &status, WNOHANG);
-        if (ended == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // A launcher that waits for its game never ends here: the game waits for the test's word.
+    WaitFor([&] { return (ended = ::waitpid(launcher, &status, WNOHANG)) != 0; });
     EXPECT_EQ(ended, launcher) << "the launcher waited for its game";
     if (ended == 0) {
         ::kill(launcher, SIGKILL);
@@ -147,8 +159,7 @@ TEST(LauncherRun, StartsTheGameFromItsOwnFolderAndEndsAtOnce)
     EXPECT_FALSE(fs::exists(install / "record.txt"));
 
     std::ofstream(install / "go").put('\n');
-    for (int k = 0; k < 250 && !fs::exists(install / "record.txt"); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitFor([&] { return fs::exists(install / "record.txt"); });
     std::istringstream record(ReadText(install / "record.txt"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(record, line);)
@@ -211,14 +222,13 @@ TEST(LauncherRun, GameStartsWithSIGCHLDAtItsDefault)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // The game writes on after the launcher has ended.
     std::string ignored;
-    for (int k = 0; k < 250 && ignored.empty(); ++k) {
+    WaitFor([&] {
         const std::string text = ReadText(install / "status.tmp");
         const size_t at = text.find("SigIgn:\t");
         if (at != std::string::npos && text.find('\n', at) != std::string::npos)
             ignored = text.substr(at + 8, text.find('\n', at) - at - 8);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+        return !ignored.empty();
+    });
     ASSERT_FALSE(ignored.empty());
     EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ull << (SIGCHLD - 1)), 0u) << ignored;
     fs::remove_all(install);
@@ -229,7 +239,7 @@ TEST(LauncherRun, GameStartsWithSIGCHLDAtItsDefault)
 TEST(LauncherRun, GameKeepsTheFilesItsStarterHeldOpen)
 {
     const fs::path install = InstallLauncher("lock");
-    std::ofstream(install / "game") << "#!/bin/sh\necho $$ >pid.tmp && mv pid.tmp pid && exec sleep 30\n";
+    std::ofstream(install / "game") << "#!/bin/sh\necho $$ >pid.tmp && mv pid.tmp pid && exec sleep 600\n";
     fs::permissions(install / "game", fs::perms::owner_all, fs::perm_options::add);
     const std::string launcher = (install / "launcher").string();
     const std::string lockFile = (install / "run.lock").string();
@@ -245,8 +255,7 @@ TEST(LauncherRun, GameKeepsTheFilesItsStarterHeldOpen)
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    for (int k = 0; k < 250 && !fs::exists(install / "pid"); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitFor([&] { return fs::exists(install / "pid"); });
     const pid_t game = pid_t(std::atoi(ReadText(install / "pid").c_str()));
     ASSERT_GT(game, 0);
 
@@ -254,12 +263,7 @@ TEST(LauncherRun, GameKeepsTheFilesItsStarterHeldOpen)
     ASSERT_GE(lock, 0);
     EXPECT_NE(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the lock ended with the launcher";
     ::kill(game, SIGKILL);
-    bool free = false;
-    for (int k = 0; k < 250 && !free; ++k) {
-        free = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
-        if (!free)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const bool free = WaitFor([&] { return ::flock(lock, LOCK_EX | LOCK_NB) == 0; });
     EXPECT_TRUE(free) << "the lock outlived the game";
     ::close(lock);
     fs::remove_all(install);

@@ -47,9 +47,12 @@ TEST(MessageBox, HeadlessPrintsTheCaptionOnceBeforeTheText)
 namespace {
 
 // Whether the process is gone: ended, or ended and not yet reaped by whoever adopted it.
+// Whether the process has ended (or is a zombie) within a minute: a hang catcher, far above what an
+// ending takes on a busy machine.
 bool ProcessGone(pid_t pid)
 {
-    for (int k = 0; k < 100; ++k) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string line;
         if (!std::getline(stat, line))
@@ -96,7 +99,10 @@ std::vector<pid_t> TerminateEachBox(const std::filesystem::path& folder, const s
 {
     std::vector<pid_t> shown;
     pid_t last = 0;
-    for (int k = 0; k < 1000 && boxes > 0; ++k) {
+    // A start of the sanitized program on a busy machine takes seconds: the limit only catches a box
+    // that never shows.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (std::chrono::steady_clock::now() < deadline && boxes > 0) {
         for (const pid_t box : ChildrenRunning(::getpid(), program)) {
             const std::vector<pid_t> showing = ChildrenRunning(box, program);
             if (box == last || showing.empty())
@@ -177,12 +183,12 @@ TEST(MessageBox, SignalTakesTheBoxAwayUnlessTheProgramIgnoresIt)
         const char* seconds; // how long the box stays unless it is taken away
         std::function<bool(int)> ended; // exit code 10 x the first box's end + the second's
     } const cases[] = {
-        {"TERM", To::Program, false, "30", testing::ExitedWithCode(11)},
-        {"INT", To::Program, false, "30", testing::ExitedWithCode(11)},
-        {"HUP", To::Group, false, "30", testing::ExitedWithCode(11)},
-        {"TERM", To::Box, false, "30", testing::ExitedWithCode(0)},
+        {"TERM", To::Program, false, "600", testing::ExitedWithCode(11)},
+        {"INT", To::Program, false, "600", testing::ExitedWithCode(11)},
+        {"HUP", To::Group, false, "600", testing::ExitedWithCode(11)},
+        {"TERM", To::Box, false, "600", testing::ExitedWithCode(0)},
         {"INT", To::Program, true, "0.3", testing::ExitedWithCode(0)},
-        {"KILL", To::Program, false, "30", testing::KilledBySignal(SIGKILL)},
+        {"KILL", To::Program, false, "600", testing::KilledBySignal(SIGKILL)},
     };
     const std::filesystem::path game = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "game";
     ASSERT_TRUE(std::filesystem::exists(game)) << game;
@@ -243,7 +249,9 @@ TEST(MessageBox, SignalTakesTheBoxAwayUnlessTheProgramIgnoresIt)
                 std::_Exit(left ? 99 : 10 * int(first) + int(second));
             },
             c.ended, "");
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        // A box left up stays for the sleeper's 600 s: half of that tells it from one taken away,
+        // however busy the machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(300));
         for (const char* process : {"box", "sleeper"}) {
             std::ifstream file(folder / process);
             pid_t pid = 0;

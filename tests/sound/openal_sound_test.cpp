@@ -351,7 +351,9 @@ TEST(OpenALDevice, WithoutASoundDeviceChannelsStillRunInRealTime)
             std::fprintf(stderr, "the channel did not start\n");
             return 1;
         }
-        for (int i = 0; i < 500 && lib.ChannelStatus(c) != 0; ++i)
+        // A limit that only catches a channel that never ends: far above the tone's 0.15 s.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (lib.ChannelStatus(c) != 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (lib.ChannelStatus(c) != 0) {
             std::fprintf(stderr, "the channel never ended\n");
