@@ -295,22 +295,26 @@ TEST_F(WavePlaylist, TheShellsMusicTimerStepsThroughTheLoadedTracks)
 // A load refused after the running game was cleared brings back the game before it with its music:
 // the track that played then, stopped by the start function of the refused save's scene (command 37)
 // or by its loading the playlist again (35), plays again at once, and the music timer waits out its
-// length and the 10 s gap from then. Music that did not play is not started: a scene that left the
-// track playing keeps it and the timer's wait as they were, and so does the gap after a track.
+// length and the 10 s gap from then, while the game runs on frame by frame. Music that did not play
+// is not started: a scene that left the track playing keeps it and the timer's wait as they were,
+// and so does the gap after a track.
 TEST_F(WavePlaylist, ARefusedLoadPlaysAgainAtOnceTheTrackThatPlayedBeforeIt)
 {
     struct Case {
         const char* what;
         std::vector<TzelCommand> starts; // the start function of the refused save's scene
-        bool playingBefore;              // track 5 plays when F3 is pressed, else its gap runs
+        int32_t track;                   // the track the timer started last, before F3 is pressed
+        bool playingBefore;              // it plays when F3 is pressed, else its gap runs
         bool startedAgain;
     } cases[] = {
-        {"the playlist stopped", {ScriptCommand(37)}, true, true},
-        {"the playlist loaded again", {ScriptCommand(35)}, true, true},
-        {"the playlist stopped and loaded again", {ScriptCommand(37), ScriptCommand(35)}, true, true},
-        {"the playlist left playing", {}, true, false},
-        {"the playlist stopped in the gap after a track", {ScriptCommand(37)}, false, false},
+        {"the playlist stopped", {ScriptCommand(37)}, 5, true, true},
+        {"the playlist loaded again", {ScriptCommand(35)}, 5, true, true},
+        {"the playlist stopped and loaded again", {ScriptCommand(37), ScriptCommand(35)}, 5, true, true},
+        {"the first track, the playlist stopped", {ScriptCommand(37)}, 0, true, true},
+        {"the playlist left playing", {}, 5, true, false},
+        {"the playlist stopped in the gap after a track", {ScriptCommand(37)}, 5, false, false},
     };
+    constexpr double kFrame = 0.02;
     Folder.WriteStartFiles();
     WriteSevenTracks();
     SceneFile start;
@@ -336,20 +340,22 @@ TEST_F(WavePlaylist, ARefusedLoadPlaysAgainAtOnceTheTrackThatPlayedBeforeIt)
         for (int i = 0; i < 40; ++i) // the fade-in
             game->Cadencer.OnProgress(0.05f);
         ASSERT_TRUE(scene.ControlOn);
-        // A script of the scene loads the playlist and turns it on, as command 35 does; the timer
-        // starts track 5 at 10 s, which lasts 600 ms.
+        // A script of the scene loads the playlist and turns it on, as command 35 does; the timer,
+        // stepping two tracks at a time, starts the case's track at 10 s.
         WavePlaylistLoad(music, 7);
         music.PlaylistOn = true;
         game->Now = 10;
-        music.CurrentTrack = 3;
+        music.CurrentTrack = (c.track + 5) % 7;
         ShellMusicTimerTick(*game);
-        ASSERT_EQ(music.CurrentTrack, 5);
-        const int32_t before = game->WaveList.Items[5].Channel;
+        ASSERT_EQ(music.CurrentTrack, c.track);
+        const int32_t wait = (c.track + 1) * 100 + 10000;
+        const int32_t following = c.track + 2 > 6 ? 0 : c.track + 2;
+        const int32_t before = game->WaveList.Items[size_t(c.track)].Channel;
         if (!c.playingBefore)
             Library.Finish(before);
         const size_t channels = Library.Channels.size();
         const double due = game->MusicTimer.Due;
-        ASSERT_DOUBLE_EQ(due, 20.6);
+        ASSERT_DOUBLE_EQ(due, 10 + wait / 1000.0);
         // A quick save that names the failing scene and is cut after its header.
         std::vector<uint8_t> save = SaveBuildGame(scene, "").TakeBytes();
         save.resize(kSaveHeaderBytes + 10);
@@ -367,24 +373,30 @@ TEST_F(WavePlaylist, ARefusedLoadPlaysAgainAtOnceTheTrackThatPlayedBeforeIt)
             << host.Messages[0].second;
         EXPECT_EQ(scene.SceneName.Str(), "init.zel");
         EXPECT_TRUE(music.PlaylistOn);
-        EXPECT_EQ(music.CurrentTrack, 5);
+        EXPECT_EQ(music.CurrentTrack, c.track);
         EXPECT_EQ(game->WaveList.Count(), 7);
-        const int32_t after = game->WaveList.Items[5].Channel;
-        EXPECT_EQ(Library.ChannelStatus(after), c.playingBefore ? 1 : 0);
+        const int32_t after = game->WaveList.Items[size_t(c.track)].Channel;
         EXPECT_EQ(Library.Channels.size() > channels, c.startedAgain);
         EXPECT_EQ(after == before, c.playingBefore && !c.startedAgain); // the same channel plays on
-        for (const int32_t track : {0, 1, 2, 3, 4, 6})
-            EXPECT_EQ(Library.ChannelStatus(game->WaveList.Items[size_t(track)].Channel), 0) << track;
-        EXPECT_EQ(game->MusicTimer.Interval, 600 + 10000);
+        for (int32_t track = 0; track < 7; ++track)
+            EXPECT_EQ(Library.ChannelStatus(game->WaveList.Items[size_t(track)].Channel) == 1,
+                      track == c.track && c.playingBefore)
+                << track;
+        EXPECT_EQ(game->MusicTimer.Interval, wait);
         EXPECT_TRUE(game->MusicTimer.Enabled);
-        const double next = c.startedAgain ? 15 + 10.6 : due;
+        const double next = c.startedAgain ? 15 + wait / 1000.0 : due;
         EXPECT_DOUBLE_EQ(game->MusicTimer.Due, next);
-        // The timer's next firing comes then, and not before.
-        ShellClockStep(*game, next - 0.01);
-        EXPECT_EQ(music.CurrentTrack, 5);
+        // The game runs on frame by frame as the shell's loop drives it; the timer's next firing
+        // comes at its time, and not before.
+        int32_t frames = 0;
+        for (double now = 15 + kFrame; now < next - kFrame / 2; now += kFrame, ++frames)
+            ShellClockStep(*game, now);
+        EXPECT_GT(frames, 200);
+        EXPECT_EQ(music.CurrentTrack, c.track);
+        EXPECT_EQ(Library.ChannelStatus(after), c.playingBefore ? 1 : 0);
         ShellClockStep(*game, next);
-        EXPECT_EQ(music.CurrentTrack, 0);
-        EXPECT_EQ(Library.ChannelStatus(game->WaveList.Items[0].Channel), 1);
+        EXPECT_EQ(music.CurrentTrack, following);
+        EXPECT_EQ(Library.ChannelStatus(game->WaveList.Items[size_t(following)].Channel), 1);
     }
 }
 
