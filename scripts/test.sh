@@ -3,45 +3,34 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz targets with clang and runs
 # each for a short while (ZEL_FUZZ_SECONDS, 20 by default) from its seeds in fuzz/corpus/<name>/.
 # ZEL_JOBS sets the parallelism of the builds, the test runs and the fuzz runs (all cores by default).
+# When a stage fails, the run ends there and its last line names that stage and those not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The stages, their builds, test selections and checks: scripts/test-stages.sh.
+source scripts/test-stages.sh
+watch_stages
 bash scripts/install-deps.sh
 jobs=${ZEL_JOBS:-$(nproc)}
 fuzz_seconds=${ZEL_FUZZ_SECONDS:-20}
-export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEL_HEADLESS_MESSAGES=1
+export_test_environment
 
-# The stages' own checks: run_ctest, find_fuzz_targets, run_fuzz_stage.
-source scripts/test-stages.sh
-
-echo "== build and test"
-# Every build here treats a compiler warning as an error (ZEL_WERROR); a user's build does not.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_WERROR=ON
+next_stage
+configure_build build
 cmake --build build -j "$jobs"
-# The end-to-end runs compare what a real window shows at one moment: they run alone, after the rest.
-run_ctest build -j "$jobs" -E '^GameE2E\.'
-run_ctest build -R '^GameE2E\.'
+run_ctest build -j "$jobs" -E "$e2e_tests"
+run_ctest build -R "$e2e_tests"
 
-echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-# Line tables are all a sanitizer's report needs, and they build faster than full debug information.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_WERROR=ON -DZEL_SANITIZE=ON -DZEL_BENCH=OFF \
-    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+next_stage "AddressSanitizer and UndefinedBehaviorSanitizer"
+configure_sanitized_build build-asan
 # Only what the tests run: the test binary's target builds the programs they start.
 cmake --build build-asan -j "$jobs" --target zel_tests
-# Mesa's software rasteriser draws on the calling thread here: fewer threads for the leak checker to
-# stop at exit on a busy machine.
-(
-    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LP_NUM_THREADS=0 \
-        LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
-    # Every test but the end-to-end ones, which ran above on the normal build.
-    run_ctest build-asan -j "$jobs" -E '^GameE2E\.'
-    # The sanitized game itself, once, under a virtual X server: start, keys, clicks, a screenshot
-    # and Alt+F4 on the sample game. The harness waits on events, so the slower program only takes
-    # longer; a sanitizer report ends the program and fails the run.
-    run_ctest build-asan -R '^GameE2E\.SampleGameSmokeRun$'
-)
+# Every test but the end-to-end ones, which ran above on the normal build; then the sanitized game
+# itself, once. The harness waits on events, so the slower program only takes longer.
+sanitized run_ctest build-asan -j "$jobs" -E "$e2e_tests"
+sanitized run_ctest build-asan -R "$smoke_test"
 
+next_stage "${fuzz_seconds} s each, ${jobs} at a time"
 find_fuzz_targets
-echo "== fuzz targets, ${fuzz_seconds} s each, ${jobs} at a time"
 # Line tables only here too.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_WERROR=ON \
     -DZEL_FUZZ=ON -DZEL_BENCH=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
