@@ -34,7 +34,7 @@ copy() {
 # times; in one that stays, a reader copies it until the file $work/end exists. While its fixture
 # writes, a reader copies the folder whenever it is there.
 stub_run() {
-    local mode=$1 report=$2 me=$BASHPID folder stop watcher reader readers=()
+    local mode=$1 report=$2 me=$BASHPID folder stop watcher readers=()
     nap "$3"
     # Asked as ctest asks, by a child of the run's own process.
     sh "$script" name "$build" >"$work/name.$me" 2>>"$report"
@@ -58,7 +58,7 @@ stub_run() {
     wait "$watcher"
     touch "$work/copying.$me"
     if [ "$mode" = quick ]; then
-        for reader in 1 2 3; do
+        for _ in 1 2 3; do
             for _ in 1 2 3; do
                 copy "$folder" "$report"
                 nap 0.03
