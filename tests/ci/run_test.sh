@@ -8,12 +8,20 @@
 # and ends with 1. A lock held by a process that is neither a run nor a game is waited for 5 s of
 # wall time, however slowly each look at it goes, and named when it is held longer. Prints each
 # case; fails when any case came out wrong.
+#
+# A busy machine stretches every step (one scan of /proc there takes a second and more), so no run is
+# judged by how long it took: the stub flock logs each of run.sh's looks at the lock, one a pass of
+# its wait, and a run is judged by how many looks it made and when, against the wait's own 5 s. The
+# games and the holders of the lock run until the test ends them; what the test waits for, it waits
+# for without a bound of its own (the test's time limit catches a hang).
 set -uo pipefail
 script=$(cd "$(dirname "$0")/../.." && pwd)/scripts/run.sh
 work=$(mktemp -d)
 work=$(cd "$work" && pwd -P)
 repo=$work/repo
 wrong=0
+# How long a game or a holder of the lock runs unless the test ends it: the test's time limit.
+export STUB_FOREVER=1800
 
 # The games this test started: every process whose program is the stub repository's sample game.
 stop_games() {
@@ -25,7 +33,8 @@ stop_games() {
         fi
     done < <(find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$repo/sample/game*" -printf '%p\t%l\n' 2>/dev/null)
 }
-trap 'stop_games; rm -rf "$work"' EXIT
+holder=
+trap 'stop_games; [ -z "$holder" ] || kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
 
 # The number of games running from the stub repository's sample folder.
 count_games() {
@@ -34,10 +43,8 @@ count_games() {
 
 # Ends the games and waits until they are gone (and with them the lock they hold).
 stop_games_and_wait() {
-    local tenth
     stop_games
-    for ((tenth = 0; tenth < 50; ++tenth)); do
-        [ "$(count_games)" = 0 ] && return
+    until [ "$(count_games)" = 0 ]; do
         sleep 0.1
     done
 }
@@ -45,34 +52,62 @@ stop_games_and_wait() {
 mkdir -p "$repo/scripts" "$repo/build/bin" "$work/bin"
 cp "$script" "$repo/scripts/run.sh"
 printf '#!/bin/sh\nexit 0\n' >"$repo/scripts/install-deps.sh"
-# The build takes STUB_BUILD_SECONDS (none by default).
-printf '#!/bin/sh\nsleep "${STUB_BUILD_SECONDS:-0}"\n' >"$work/bin/cmake"
+# The build does nothing; when STUB_BUILD_GATE names a file, it waits until that file exists, and
+# each such wait adds a line to STUB_BUILD_LOG.
+cat >"$work/bin/cmake" <<'CMAKE'
+#!/bin/sh
+if [ -n "${STUB_BUILD_GATE:-}" ] && [ ! -e "$STUB_BUILD_GATE" ]; then
+    echo waiting >>"$STUB_BUILD_LOG"
+    until [ -e "$STUB_BUILD_GATE" ]; do
+        sleep 0.05
+    done
+fi
+CMAKE
 # The sample writer counts its runs in the folder it writes.
 printf '#!/bin/sh\nmkdir -p "$1" && echo run >>"$1/written"\n' >"$repo/build/bin/make_sample_data"
-# Each look at the lock takes STUB_FLOCK_SECONDS (none by default), as on a busy machine.
-printf '#!/bin/sh\n[ -z "${STUB_FLOCK_SECONDS:-}" ] || sleep "$STUB_FLOCK_SECONDS"\nexec %s "$@"\n' \
-    "$(type -P flock)" >"$work/bin/flock"
+# Each look at the lock takes STUB_FLOCK_SECONDS (none by default), as on a busy machine, and adds a
+# line to STUB_LOOKS: when it began and when it ended, in microseconds of the clock. After it, the
+# process STUB_RELEASE_AFTER_LOOK (when set) is ended.
+cat >"$work/bin/flock" <<'FLOCK'
+#!/usr/bin/env bash
+begin=${EPOCHREALTIME//[!0-9]/}
+[ -z "${STUB_FLOCK_SECONDS:-}" ] || sleep "$STUB_FLOCK_SECONDS"
+command -p flock "$@"
+status=$?
+echo "$begin ${EPOCHREALTIME//[!0-9]/}" >>"$STUB_LOOKS"
+[ -z "${STUB_RELEASE_AFTER_LOOK:-}" ] || kill "$STUB_RELEASE_AFTER_LOOK" 2>/dev/null
+exit "$status"
+FLOCK
+# run.sh makes build/ right before its wait for the lock begins: the first mkdir of a run writes when
+# it ended into STUB_BEGUN, the latest moment before the wait's 5 s that the test can see.
+cat >"$work/bin/mkdir" <<'MKDIR'
+#!/usr/bin/env bash
+command -p mkdir "$@" || exit
+[ -e "$STUB_BEGUN" ] || echo "${EPOCHREALTIME//[!0-9]/}" >"$STUB_BEGUN"
+MKDIR
 # The launcher ends once its child runs the game's program (or has ended already), not before: on a
-# busy machine the child may not have got that far when the launcher's run ends.
+# busy machine the child may not have got that far when the launcher's run ends. A game that runs on
+# runs until the test ends it.
 cat >"$repo/build/bin/launcher" <<'LAUNCHER'
 #!/bin/sh
 cd "$(dirname "$0")" || exit 1
-./game 30 </dev/null >/dev/null 2>&1 &
+./game "$STUB_FOREVER" </dev/null >/dev/null 2>&1 &
 child=$!
 until [ "$(cat "/proc/$child/comm" 2>/dev/null || echo game)" = game ]; do
     sleep 0.01
 done
 LAUNCHER
-chmod +x "$work/bin/cmake" "$work/bin/flock" "$repo/build/bin/make_sample_data" "$repo/build/bin/launcher"
+chmod +x "$work/bin/cmake" "$work/bin/flock" "$work/bin/mkdir" "$repo/build/bin/make_sample_data" "$repo/build/bin/launcher"
 
-# expect <status> <display> <case> <text that the output holds, or !text that it lacks>...: runs
-# run.sh with DISPLAY set to display, or with no display named when it is empty.
 # run <display> <log>: runs run.sh with DISPLAY set to display, or with no display named when it is
-# empty, its output in log; its status is the function's.
+# empty, its output in log, its looks at the lock in log.looks and when it made build/ in log.begun;
+# its status is the function's.
 run() {
     local with=(env -u DISPLAY -u WAYLAND_DISPLAY)
     [ -z "$1" ] || with+=(DISPLAY="$1")
-    "${with[@]}" PATH="$work/bin:$PATH" ZEL_RUN_WATCH=1 ZEL_JOBS=1 bash "$repo/scripts/run.sh" >"$2" 2>&1
+    rm -f "$2.looks" "$2.begun"
+    "${with[@]}" PATH="$work/bin:$PATH" STUB_LOOKS="$2.looks" STUB_BEGUN="$2.begun" ZEL_RUN_WATCH=1 ZEL_JOBS=1 \
+        bash "$repo/scripts/run.sh" >"$2" 2>&1
 }
 
 # check <status> <wanted status> <case> <log> <text that the log holds, !text that it lacks, or
@@ -99,13 +134,16 @@ check() {
     fi
 }
 
-# expect <status> <display> <case> <texts>...: one run, checked; its wall time in microseconds in
-# took.
+# expect <status> <display> <case> <texts>...: one run, checked; the microseconds from its making
+# build/ to its end in after_mkdir, its looks at the lock in looks (a line each: when the look began
+# and when it ended).
 expect() {
-    local want=$1 display=$2 what=$3 got=0 start=${EPOCHREALTIME//[!0-9]/}
+    local want=$1 display=$2 what=$3 got=0
     shift 3
     run "$display" "$work/out.log" || got=$?
-    took=$((${EPOCHREALTIME//[!0-9]/} - start))
+    after_mkdir=$((${EPOCHREALTIME//[!0-9]/} - $(cat "$work/out.log.begun" 2>/dev/null || echo 0)))
+    looks=()
+    [ ! -e "$work/out.log.looks" ] || mapfile -t looks <"$work/out.log.looks"
     check "$got" "$want" "$what" "$work/out.log" "$@"
 }
 
@@ -145,22 +183,28 @@ fi
 # still finds it, before the lock file is made.
 stop_games_and_wait
 rm -f "$repo/build/run.lock"
-(cd "$repo/sample" && exec ./game 30 </dev/null >/dev/null 2>&1 &)
+(cd "$repo/sample" && exec ./game "$STUB_FOREVER" </dev/null >/dev/null 2>&1 &)
 expect 1 :0 "a start while a game started by hand runs" "the sample game is already running (process "
 unwritten "a start while a game started by hand runs" none
 stop_games_and_wait
 
-# Two runs started at the same moment, each with a build that takes a while: both would pass the
-# check before either game runs.
-export STUB_BUILD_SECONDS=0.5
-run :0 "$work/first.log" &
+# Two runs started at the same moment: both pass the check for a running game before either game
+# runs. The builds wait until one of the runs has ended, or until both have come to their build
+# (which the lock is there to prevent), however the two are scheduled.
+export STUB_BUILD_GATE=$work/gate STUB_BUILD_LOG=$work/builds
+: >"$STUB_BUILD_LOG"
+(run :0 "$work/first.log"; echo $? >"$work/first.status") &
 first=$!
-run :0 "$work/second.log" &
+(run :0 "$work/second.log"; echo $? >"$work/second.status") &
 second=$!
-status_first=0 status_second=0
-wait "$first" || status_first=$?
-wait "$second" || status_second=$?
-unset STUB_BUILD_SECONDS
+until [ -e "$work/first.status" ] || [ -e "$work/second.status" ] ||
+    [ "$(wc -l <"$STUB_BUILD_LOG")" = 2 ]; do
+    sleep 0.05
+done
+touch "$work/gate"
+wait "$first" "$second"
+unset STUB_BUILD_GATE STUB_BUILD_LOG
+status_first=$(cat "$work/first.status") status_second=$(cat "$work/second.status")
 if [ "$status_first" = 0 ]; then
     started=$work/first.log refused=$work/second.log status_refused=$status_second
 else
@@ -185,52 +229,71 @@ if flock -n "$repo/build/run.lock" true; then
 fi
 expect 1 :0 "a start while the game of one of two runs runs" "the sample game is already running (process "
 
-# hold_lock <seconds> [<command line>]: a process that takes the lock before the run starts and
-# holds it for that long, its process id in holder. Given a command line, it runs as that command
-# in the stub repository and writes its process id into the lock file, as a run does.
+# hold_lock [<command line>]: a process that takes the lock before the run starts and holds it until
+# it is ended, its process id in holder. Given a command line, it runs as that command in the stub
+# repository and writes its process id into the lock file, as a run does.
 hold_lock() {
-    local tenth
-    if [ $# = 2 ]; then
+    if [ $# = 1 ]; then
         (cd "$repo" && exec {held}>>build/run.lock && flock "$held" && echo "$BASHPID" >build/run.lock &&
-            exec -a "$2" sleep "$1") &
+            exec -a "$1" sleep "$STUB_FOREVER") &
     else
-        (exec {held}>>"$repo/build/run.lock" && flock "$held" && exec sleep "$1") &
+        (exec {held}>>"$repo/build/run.lock" && flock "$held" && exec sleep "$STUB_FOREVER") &
     fi
     holder=$!
-    for ((tenth = 0; tenth < 100; ++tenth)); do
-        flock -n "$repo/build/run.lock" true || return 0
+    while flock -n "$repo/build/run.lock" true; do
         sleep 0.05
     done
 }
 
-# A run that holds the lock and builds for good: a second run says so once and ends at once, long
-# before the wait for a lock held by anything else would be over.
+# The microseconds from the start of the first of the run's looks at the lock to the end of its
+# look number <n> (from 0).
+look_ended() {
+    local first look
+    read -ra first <<<"${looks[0]}"
+    read -ra look <<<"${looks[$1]}"
+    echo $((look[1] - first[0]))
+}
+
+# A run that holds the lock and builds for good: a second run says so once and ends at once, in the
+# first pass of its wait (a look at the lock before it and one in it at most), not after the wait for
+# a lock held by anything else.
 stop_games_and_wait
-hold_lock 60 "bash scripts/run.sh"
+hold_lock "bash scripts/run.sh"
 before=$(lock_file)
 expect 1 :0 "a start while another run builds for good" \
     "=another run of scripts/run.sh is building and starting the sample game" "!build/run.lock has been held"
 kill "$holder"
+wait "$holder"
+holder=
 unwritten "a start while another run builds for good" "$before"
-if ((took >= 5000000)); then
-    echo "WRONG: a start while another run builds for good took $((took / 1000)) ms, not less than the 5 s wait"
+if ((${#looks[@]} > 2)); then
+    echo "WRONG: a start while another run builds for good looked at the lock ${#looks[@]} times over" \
+        "$(($(look_ended $((${#looks[@]} - 1))) / 1000)) ms before it ended, where it ends in the first pass of its wait"
     wrong=1
 fi
 
 # The lock held by a process that is neither a run nor a game, as a game that was just killed holds
-# it while the system ends it: a run waits for it. Held for a second, the run then goes on; held for
-# good, the run ends after 5 s of wall time and names what holds it, also when each look at the lock
-# takes a second (a pass of the wait counted as a tenth of a second would make that 50 s or more).
-hold_lock 1
-expect 0 :0 "a start while a process that is no run and no game holds the lock for a second" "!ended at once" \
-    "!another run" "!build/run.lock"
+# it while the system ends it: a run waits for it. Let go after the run's first look at it, it is
+# taken at a later look and the run goes on. Held for good, the run names what holds it at its first
+# look that ends 5 s or more after the wait began, also when each look takes a second (a pass of the
+# wait counted as a tenth of a second would make that 50 passes): the run lasts 5 s at least from its
+# making build/, and every look before the last one ended less than 5 s after the first one began.
+export STUB_RELEASE_AFTER_LOOK
+hold_lock
+STUB_RELEASE_AFTER_LOOK=$holder
+expect 0 :0 "a start while a process that is no run and no game holds the lock and then lets it go" \
+    "!ended at once" "!another run" "!build/run.lock"
+STUB_RELEASE_AFTER_LOOK=
+kill "$holder" 2>/dev/null
 wait "$holder"
-if [ "$(count_games)" != 1 ] || [ "$(wc -l <"$repo/sample/written")" != 5 ]; then
-    echo "WRONG: the run that waited for the lock did not write the sample and start its game"
+holder=
+if ((${#looks[@]} < 2)) || [ "$(count_games)" != 1 ] || [ "$(wc -l <"$repo/sample/written")" != 5 ]; then
+    echo "WRONG: the run did not wait for the lock (${#looks[@]} looks at it) or then did not write the sample" \
+        "and start its game"
     wrong=1
 fi
 stop_games_and_wait
-hold_lock 60
+hold_lock
 before=$(lock_file)
 export STUB_FLOCK_SECONDS=1
 expect 1 :0 "a start while a process that is no run and no game holds the lock for good" \
@@ -238,11 +301,16 @@ expect 1 :0 "a start while a process that is no run and no game holds the lock f
     "held by: $holder (sleep)" "!another run of scripts/run.sh is building"
 unset STUB_FLOCK_SECONDS
 kill "$holder"
+wait "$holder"
+holder=
 unwritten "a start while a process that is no run and no game holds the lock for good" "$before"
-# Bounds for the wall time that only a wait counted otherwise than by the clock leaves: at least the
-# 5 s, and not ten times as long.
-if ((took < 5000000 || took >= 15000000)); then
-    echo "WRONG: the lock held for good was named after $((took / 1000)) ms of wall time, not after 5 s"
+if ((after_mkdir < 5000000)); then
+    echo "WRONG: the lock held for good was named $((after_mkdir / 1000)) ms after the run made build/, less than the 5 s wait"
+    wrong=1
+fi
+if ((${#looks[@]} > 2)) && (($(look_ended $((${#looks[@]} - 2))) >= 5000000)); then
+    echo "WRONG: the lock held for good was named after ${#looks[@]} looks at it, where the one before the last" \
+        "ended $(($(look_ended $((${#looks[@]} - 2))) / 1000)) ms into the wait: not at the first look after 5 s"
     wrong=1
 fi
 if [ "$(count_games)" != 0 ] || [ "$(wc -l <"$repo/sample/written")" != 5 ]; then
