@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -90,4 +92,24 @@ TEST(GameE2E, SIGTERMEndsTheGameAtOnce)
     EXPECT_EQ(end.Code, 0);
     EXPECT_LE(end.Frames, kE2EEndFrames);
     EXPECT_LT(end.IdleSeconds, kE2EEndIdleSeconds);
+}
+
+// Up to its first frame the game is starting, however long that takes on a busy machine (a
+// sanitized game beside busy loops took more than 30 s): a wait on it then is a process start, and
+// the no-frame hang limit counts only from that first frame. A game held for 31 s in its start
+// stands in for the slow one.
+TEST(GameE2E, AGameSlowToItsFirstFrameIsWaitedForAsAStart)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    ASSERT_TRUE(game.StartWithoutWindow());
+    ::kill(game.Pid(), SIGSTOP);
+    std::thread resume([&game] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kE2EHangSeconds + 1));
+        ::kill(game.Pid(), SIGCONT);
+    });
+    EXPECT_TRUE(game.WaitForPicture());
+    resume.join();
+    EXPECT_EQ(game.Close(), 0);
 }
