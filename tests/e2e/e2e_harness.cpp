@@ -125,11 +125,13 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     return pid;
 }
 
-// The first line the server writes to the pipe: its display number, once it accepts clients.
-std::optional<std::string> ReadDisplayNumber(int fd, double seconds)
+// The first line the server writes to the pipe: its display number, once it accepts clients. Empty
+// when the pipe closed first (the server ended) or when the seconds ran out (timedOut set).
+std::string ReadDisplayNumber(int fd, double seconds, bool& timedOut)
 {
     std::string text;
     const auto deadline = Deadline(seconds);
+    timedOut = false;
     while (Clock::now() < deadline) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
@@ -137,12 +139,31 @@ std::optional<std::string> ReadDisplayNumber(int fd, double seconds)
         char buffer[32];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n <= 0)
-            return std::nullopt;
+            return {};
         text.append(buffer, size_t(n));
         if (text.find('\n') != std::string::npos)
             return text.substr(0, text.find('\n'));
     }
-    return std::nullopt;
+    timedOut = true;
+    return {};
+}
+
+// How a child ended, reaped within the seconds ("exit status 1", "signal 6"); "still running" when
+// it has not ended by then.
+std::string ReapedStatus(pid_t pid, double seconds)
+{
+    const auto deadline = Deadline(seconds);
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            if (WIFSIGNALED(status))
+                return "signal " + std::to_string(WTERMSIG(status));
+            return "exit status " + std::to_string(WEXITSTATUS(status));
+        }
+        if (Clock::now() >= deadline)
+            return "still running";
+        std::this_thread::sleep_for(kPollStep);
+    }
 }
 
 // Ends a child: asks, then insists; reaps it either way.
@@ -202,6 +223,40 @@ std::string DescribeScreen(const TImage& screen)
         << at(screen.Width - 1, 0) << " " << at(0, screen.Height - 1) << " "
         << at(screen.Width - 1, screen.Height - 1);
     return out.str();
+}
+
+// The highest number of a screenshot in the folder ("screen_0012.bmp"), written whole: the game
+// writes under another name and renames. -1 when there is none.
+int32_t LastScreenshot(const fs::path& folder)
+{
+    int32_t last = -1;
+    std::error_code failed;
+    for (const auto& entry : fs::directory_iterator(folder, failed)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == 15 && name.starts_with("screen_") && name.ends_with(".bmp"))
+            last = std::max(last, std::atoi(name.c_str() + 7));
+    }
+    return last;
+}
+
+fs::path ScreenshotPath(const fs::path& folder, int32_t number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "screen_%04d.bmp", int(number));
+    return folder / name;
+}
+
+// Whether every thread of the process has stopped (state "T"); true too when it is gone.
+bool ProcessStopped(pid_t pid)
+{
+    std::error_code failed;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", failed)) {
+        const std::string text = E2EReadText(task.path() / "stat");
+        const size_t close = text.rfind(')');
+        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'T' && text[close + 2] != 't')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -337,13 +392,26 @@ bool E2EGame::StartWithoutWindow()
                         folder_, folder_ / "xvfb.log");
     }
     ::close(fds[1]);
-    const std::optional<std::string> number = server_ > 0 ? ReadDisplayNumber(fds[0], kE2EWaitSeconds) : std::nullopt;
+    bool timedOut = false;
+    const std::string number = server_ > 0 ? ReadDisplayNumber(fds[0], kE2EWaitSeconds, timedOut) : std::string();
     ::close(fds[0]);
-    if (!number) {
-        ADD_FAILURE() << "the X server did not start: " << E2EReadText(folder_ / "xvfb.log");
+    if (number.empty()) {
+        if (server_ <= 0)
+            ADD_FAILURE() << "the X server could not be started";
+        else if (timedOut)
+            ADD_FAILURE() << "the X server took no clients within " << kE2EWaitSeconds
+                          << " s of its start (still running); its log: " << E2EReadText(folder_ / "xvfb.log");
+        else {
+            // It closed the pipe: it ended, or is about to.
+            const std::string status = ReapedStatus(server_, 10);
+            if (status != "still running")
+                server_ = -1;
+            ADD_FAILURE() << "the X server ended before it took clients (" << status
+                          << "); its log: " << E2EReadText(folder_ / "xvfb.log");
+        }
         return false;
     }
-    display_ = ":" + *number;
+    display_ = ":" + number;
     return StartGame();
 }
 
@@ -355,6 +423,7 @@ bool E2EGame::StartGame()
         ADD_FAILURE() << "no frame counter in " << frames;
         return false;
     }
+    gameStarted_ = Clock::now();
     game_ = Spawn({options_.Program.string()},
                   GameEnvironment(display_, frames, options_.Environment, options_.Unset), folder_,
                   folder_ / "game.log", options_.IgnoreChildSignals, options_.NewSession);
@@ -465,8 +534,8 @@ bool E2EGame::ShowsWithinFrames(const std::function<bool(const TImage&)>& shows,
 }
 
 E2EWait::E2EWait(E2EGame& game, int32_t frames)
-    : game_(game), first_(game.Frames()), until_(first_ + uint64_t(frames)), lastCount_(first_), began_(Clock::now()),
-      lastMove_(began_)
+    : game_(game), first_(game.Frames()), until_(first_ + uint64_t(frames)), lastCount_(first_),
+      lastMove_(Clock::now())
 {
 }
 
@@ -484,17 +553,23 @@ bool E2EWait::On()
         framesOver_ = true;
         return false;
     }
+    if (count == 0) {
+        // Before its first frame the game loads its first scene, which takes as long as the machine
+        // makes it: a process start.
+        const double starting = std::chrono::duration<double>(now - game_.gameStarted_).count();
+        if (starting < kE2EWaitSeconds)
+            return true;
+        game_.hung_ = true;
+        ADD_FAILURE() << "the game runs but has counted no frame " << starting
+                      << " s after it was started: its start hangs, or it does not count its frames";
+        return false;
+    }
     const double still = std::chrono::duration<double>(now - lastMove_).count();
-    const double waited = std::chrono::duration<double>(now - began_).count();
-    if (still < kE2EHangSeconds && waited < kE2EWaitCapSeconds)
+    if (still < kE2EHangSeconds)
         return true;
     game_.hung_ = true;
-    if (still >= kE2EHangSeconds)
-        ADD_FAILURE() << "the game runs but has counted no frame for " << still << " s (at frame " << count
-                      << "): it hangs, or does not count its frames";
-    else
-        ADD_FAILURE() << "a wait on the game took " << waited << " s, and it ran only " << count - first_
-                      << " frames of it: it all but hangs";
+    ADD_FAILURE() << "the game runs but has counted no frame for " << still << " s (at frame " << count
+                  << "): it hangs, or does not count its frames";
     return false;
 }
 
@@ -754,6 +829,51 @@ TImage E2EGame::GrabScreen()
     screen.Height = options_.ScreenHeight;
     screen.Rgba = std::move(bytes);
     return screen;
+}
+
+E2EGame::ScreenAndShots E2EGame::GrabScreenAndShots()
+{
+    ScreenAndShots frame;
+    const int32_t kept = LastScreenshot(folder_);
+    // Waits until a screenshot numbered above the one given is there; its number, or the given one
+    // when none came.
+    const auto nextShot = [this](int32_t last) {
+        int32_t now = last;
+        for (E2EWait wait(*this); now == last && wait.On(); std::this_thread::sleep_for(kFramePollStep))
+            now = LastScreenshot(folder_);
+        return now;
+    };
+    Run("xdotool keydown Print");
+    int32_t before = nextShot(kept);
+    if (before != kept) {
+        ::kill(game_, SIGSTOP);
+        const auto deadline = Deadline(kE2EWaitSeconds);
+        while (!ProcessStopped(game_) && Clock::now() < deadline)
+            std::this_thread::sleep_for(kFramePollStep);
+        before = LastScreenshot(folder_);
+        frame.Screen = GrabScreen();
+        ::kill(game_, SIGCONT);
+        const int32_t after = nextShot(before);
+        frame.Before = E2EReadBmp32(E2EReadBytes(ScreenshotPath(folder_, before)));
+        if (after != before)
+            frame.After = E2EReadBmp32(E2EReadBytes(ScreenshotPath(folder_, after)));
+    }
+    Run("xdotool keyup Print");
+    AwaitFrames(kHandFrames);
+    for (int32_t n = LastScreenshot(folder_); n > kept; --n)
+        fs::remove(ScreenshotPath(folder_, n));
+    if (frame.After.Rgba.empty())
+        ADD_FAILURE() << "with Print held down the game wrote no screenshot on either side of a grab";
+    return frame;
+}
+
+const TImage* E2EShotOfTheScreen(const E2EGame::ScreenAndShots& frame, int32_t first, int32_t last)
+{
+    for (const TImage* shot : {&frame.Before, &frame.After})
+        if (!shot->Rgba.empty() && shot->Width == frame.Screen.Width && shot->Height == frame.Screen.Height &&
+            E2EDifferentPixels(*shot, frame.Screen, first, last) == 0)
+            return shot;
+    return nullptr;
 }
 
 std::string E2EGame::Log() const { return E2EReadText(folder_ / "game.log"); }

@@ -39,17 +39,16 @@
 // seconds. Half a minute at the game's 60 frames a second; what the tests wait for takes a few
 // seconds of it.
 constexpr int32_t kE2EWaitFrames = 1800;
-// A game that runs but counts no frame for this long hangs, or does not count its frames: the wait
-// fails at once and says so, and every later wait on that game ends at once. The longest stretch
-// without a frame in a working game is the load of a scene, a few seconds sanitized on a busy
-// machine.
+// A game that has counted its first frame and then counts none for this long hangs, or does not
+// count its frames: the wait fails at once and says so, and every later wait on that game ends at
+// once. The longest stretch without a frame in a working game is the load of a scene, a few seconds
+// sanitized on a busy machine. Before its first frame the game is starting, which is waited for as
+// a process start (kE2EWaitSeconds from the game's start).
 constexpr double kE2EHangSeconds = 30.0;
-// The most one wait on the game's frames takes in seconds whatever the game does: well within the
-// test's time limit, and far more than a working game needs on the slowest machine.
-constexpr double kE2EWaitCapSeconds = 150.0;
-// For what the game's frames do not count: a process that starts or ends (the game, the X server,
-// a message box of its own).
-constexpr double kE2EWaitSeconds = 60.0;
+// For what the game's frames do not count: a process that starts (up to the game's first frame) or
+// ends (the game, the X server, a message box of its own). Only a hang catcher: a sanitized game
+// beside 6 busy loops per core on 2 cores took about 35 s to its first frame.
+constexpr double kE2EWaitSeconds = 240.0;
 // How the game ends after the menu's quit or SIGTERM, judged by what a busy machine does not change:
 // it runs at most this many frames after the input was sent (the one under way, the one that sees
 // it, one for the menu to act, and one or two for the X server to pass a click on), not a fade or
@@ -217,6 +216,11 @@ public:
 
     // The whole screen as RGBA rows, top-down.
     TImage GrabScreen();
+    // The screen and the game's screenshots of the frame it shows (E2EScreenAndShots); the
+    // screenshots written for it are removed again. Empty pictures, with a failure added, when the
+    // game wrote none.
+    struct ScreenAndShots;
+    ScreenAndShots GrabScreenAndShots();
     std::string Log() const;
     const std::filesystem::path& Folder() const { return folder_; }
     // The game's process id; -1 before it started.
@@ -242,6 +246,8 @@ private:
     std::string display_;
     pid_t server_ = -1;
     pid_t game_ = -1;
+    // When the game was started: until its first frame, a wait on it waits for a process start.
+    std::chrono::steady_clock::time_point gameStarted_;
     // The frames the game has run, which it counts in a file the harness maps.
     TFrameCounter frames_;
     // The count when the last input was sent.
@@ -252,6 +258,21 @@ private:
     int termSignal_ = 0;
 };
 
+// Two pictures of the game are compared only where it cannot change them between the two, or
+// when both are of one frame. With Print held down the game writes a screenshot in every tick, of
+// the picture that the screen shows at that tick; the screen is grabbed while the game stands
+// stopped (SIGSTOP) in the middle of that, so the screen shows what the last screenshot written
+// before the stop shows, or the first written after it: one of the two is of the grabbed frame.
+struct E2EGame::ScreenAndShots {
+    TImage Screen;
+    TImage Before; // the last screenshot written before the stop
+    TImage After;  // the first written after it
+};
+
+// The screenshot of the two whose rows first to last - 1 show the colours the screen shows there;
+// null when neither does.
+const TImage* E2EShotOfTheScreen(const E2EGame::ScreenAndShots& frame, int32_t first = 0, int32_t last = 1 << 30);
+
 // A wait on the game, counted in its frames, for a wait that a harness call or a test drives itself
 // (ask, act, ask again):
 //
@@ -260,8 +281,10 @@ private:
 //
 // On is true while the game runs and has run fewer than the given frames since the wait began. It
 // ends the wait, with a failure that says so, when the game hangs: its frame count stands still for
-// kE2EHangSeconds while it runs, or the wait has taken kE2EWaitCapSeconds. Every later wait on that
-// game then ends at once, so that a failing test ends at its own wait, not at its time limit.
+// kE2EHangSeconds while it runs, counted from its first frame, or it has not counted that first
+// frame kE2EWaitSeconds after it was started. Every later wait on that game then ends at once, so
+// that a failing test ends at its own wait, not at its time limit. No wall-clock bound holds a game
+// that goes on counting frames, however slowly: a busy machine makes it slower, not failing.
 class E2EWait {
 public:
     explicit E2EWait(E2EGame& game, int32_t frames = kE2EWaitFrames);
@@ -274,7 +297,6 @@ private:
     uint64_t first_;
     uint64_t until_;
     uint64_t lastCount_;
-    std::chrono::steady_clock::time_point began_;
     std::chrono::steady_clock::time_point lastMove_;
     bool framesOver_ = false;
 };

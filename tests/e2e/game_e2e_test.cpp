@@ -4,55 +4,39 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Whether the picture shows the same colours as a grabbed screen (alpha not compared).
-bool SameColours(const TImage& picture, const TImage& screen)
-{
-    if (screen.Rgba.size() != picture.Rgba.size() || screen.Rgba.empty())
-        return false;
-    for (size_t i = 0; i < screen.Rgba.size(); i += 4)
-        if (screen.Rgba[i] != picture.Rgba[i] || screen.Rgba[i + 1] != picture.Rgba[i + 1] ||
-            screen.Rgba[i + 2] != picture.Rgba[i + 2])
-            return false;
-    return true;
-}
-
 } // namespace
 
-// Each press writes the next number; each picture is 800 x 600 at 32 bits and equals the screen as
-// grabbed just before or just after it for at least one of the presses (the scene animates, so a
-// screenshot can only be compared with a screen grabbed close to it).
+// Each press writes the next number, a picture of 800 x 600 at 32 bits; a screenshot of the frame
+// that the screen shows is that screen pixel for pixel, whenever it is taken (the scene animates).
 TEST(GameE2E, ScreenshotOfTheSampleGameIsTheScreenPixelForPixel)
 {
     E2E_REQUIRE_TOOLS();
     E2EGame game;
     ASSERT_TRUE(E2EStartSampleGame(game, E2EReady::Picture));
     ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
+    ASSERT_TRUE(game.Screenshot("screen_0001.bmp"));
+    const TImage shot = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0001.bmp"));
+    ASSERT_EQ(shot.Width, 800);
+    ASSERT_EQ(shot.Height, 600);
+    EXPECT_FALSE(E2EAllBlack(shot));
 
-    constexpr int kShots = 3;
-    bool matched = false;
-    for (int k = 1; k <= kShots; ++k) {
-        const std::string name = "screen_000" + std::to_string(k) + ".bmp";
-        const TImage before = game.GrabScreen();
-        ASSERT_TRUE(game.Screenshot(name));
-        const TImage after = game.GrabScreen();
-        const TImage shot = E2EReadBmp32(E2EReadBytes(game.Folder() / name));
-        ASSERT_EQ(shot.Width, 800);
-        ASSERT_EQ(shot.Height, 600);
-        EXPECT_FALSE(E2EAllBlack(shot)) << name << " grabbed before " << E2EAllBlack(before) << " after " << E2EAllBlack(after);
-        matched = matched || SameColours(shot, before) || SameColours(shot, after);
+    for (int k = 0; k < 3; ++k) {
+        const E2EGame::ScreenAndShots frame = game.GrabScreenAndShots();
+        EXPECT_NE(E2EShotOfTheScreen(frame), nullptr) << "grab " << k << ": no screenshot is the screen's picture";
     }
-    EXPECT_TRUE(matched);
     EXPECT_EQ(game.Close(), 0);
-    EXPECT_FALSE(fs::exists(game.Folder() / ("screen_000" + std::to_string(kShots + 1) + ".bmp")));
+    EXPECT_FALSE(fs::exists(game.Folder() / "screen_0002.bmp"));
 }
 
 // A screenshot that cannot be written shows its error and the game goes on: once the obstacle is
@@ -108,4 +92,24 @@ TEST(GameE2E, SIGTERMEndsTheGameAtOnce)
     EXPECT_EQ(end.Code, 0);
     EXPECT_LE(end.Frames, kE2EEndFrames);
     EXPECT_LT(end.IdleSeconds, kE2EEndIdleSeconds);
+}
+
+// Up to its first frame the game is starting, however long that takes on a busy machine (a
+// sanitized game beside busy loops took more than 30 s): a wait on it then is a process start, and
+// the no-frame hang limit counts only from that first frame. A game held for 31 s in its start
+// stands in for the slow one.
+TEST(GameE2E, AGameSlowToItsFirstFrameIsWaitedForAsAStart)
+{
+    E2E_REQUIRE_TOOLS();
+    E2EGame game;
+    ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+    ASSERT_TRUE(game.StartWithoutWindow());
+    ::kill(game.Pid(), SIGSTOP);
+    std::thread resume([&game] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kE2EHangSeconds + 1));
+        ::kill(game.Pid(), SIGCONT);
+    });
+    EXPECT_TRUE(game.WaitForPicture());
+    resume.join();
+    EXPECT_EQ(game.Close(), 0);
 }

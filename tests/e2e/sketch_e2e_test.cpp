@@ -33,21 +33,6 @@ constexpr Rgb kChest{120, 70, 30};
 // The frame stands open: its page covers the screen between the bars, which every scene shows.
 bool FrameShown(const TImage& screen) { return Count(screen, kPage) > 100000; }
 
-// Whether two pictures show the same colours in the rows y0 to y1 - 1.
-bool SameRows(const TImage& a, const TImage& b, int32_t y0, int32_t y1)
-{
-    if (a.Width != b.Width || a.Height != b.Height || a.Rgba.empty() || y0 < 0 || y1 > a.Height)
-        return false;
-    const size_t row = size_t(a.Width) * 4;
-    for (size_t i = size_t(y0) * row; i < size_t(y1) * row; i += 4)
-        if (a.Rgba[i] != b.Rgba[i] || a.Rgba[i + 1] != b.Rgba[i + 1] || a.Rgba[i + 2] != b.Rgba[i + 2])
-            return false;
-    return true;
-}
-
-// The bottom bar's rows: the first two sketches never reach down there.
-bool SameBottomBar(const TImage& a, const TImage& b) { return SameRows(a, b, 588, 600); }
-
 // Does the action until the screen shows what is looked for: the start scene takes clicks and keys
 // only once its intro has given the player control. An action the game took shows within a second
 // of its frames, fades included.
@@ -72,13 +57,10 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
     // The note on the wall opens its close-up view; a screenshot shows the note as the screen does.
     const auto noteShown = [](const TImage& s) { return Count(s, kNote) > 100000; };
     ASSERT_TRUE(RepeatUntil(game, [&] { game.Click(300, 220); }, noteShown)) << "the close-up view never opened";
-    const TImage view = game.GrabScreen();
-    ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
-    const TImage viewShot = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0000.bmp"));
-    ASSERT_EQ(viewShot.Width, 800);
-    ASSERT_EQ(viewShot.Height, 600);
-    EXPECT_TRUE(SameRows(viewShot, view, 130, 470));
-    EXPECT_GT(Count(viewShot, kNote), 100000);
+    const E2EGame::ScreenAndShots view = game.GrabScreenAndShots();
+    const TImage* viewShot = E2EShotOfTheScreen(view);
+    ASSERT_NE(viewShot, nullptr) << "no screenshot is the screen's picture";
+    EXPECT_GT(Count(*viewShot, kNote), 100000);
     // Its arrow closes it again.
     ASSERT_TRUE(RepeatUntil(game, [&] { game.Click(400, 76); }, [&](const TImage& s) { return !noteShown(s); }))
         << "the close-up view never closed";
@@ -86,40 +68,26 @@ TEST(GameE2E, SampleCloseUpViewAndSketchSequence)
     // The right arrow key opens the sketch frame.
     ASSERT_TRUE(RepeatUntil(game, [&] { game.Key("Right"); }, FrameShown)) << "the sketch frame never opened";
 
-    // The first sketch grows in inside the frame; a screenshot shows it and the frame's bar as the
-    // screen does.
+    // The first sketch grows in inside the frame, and then the second with its voice line: a
+    // screenshot shows each, with the frame's bars, as the screen does.
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return FrameShown(s) && Count(s, kSketchRed) > 500; },
                                    "the first sketch in the frame"));
-    const TImage before = game.GrabScreen();
-    ASSERT_TRUE(game.Screenshot("screen_0001.bmp"));
-    const TImage shot = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0001.bmp"));
-    ASSERT_EQ(shot.Width, 800);
-    ASSERT_EQ(shot.Height, 600);
-    EXPECT_TRUE(SameBottomBar(shot, before));
-    EXPECT_GT(Count(shot, kSketchRed), 500);
-
-    // The second picture follows in the same frame and stands still while its voice line plays:
-    // the screenshot then is the screen, pixel for pixel.
-    TImage still;
-    ASSERT_TRUE(game.WaitForScreen(
-        [&](const TImage& s) {
-            const bool same = SameRows(s, still, 0, 600);
-            still = s;
-            return same && FrameShown(s) && Count(s, kSketchBlue) > 500;
-        },
-        "the second sketch standing still"));
-    ASSERT_TRUE(game.Screenshot("screen_0002.bmp"));
-    const TImage after = game.GrabScreen();
-    const TImage second = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0002.bmp"));
-    EXPECT_TRUE(SameRows(second, still, 0, 600) || SameRows(second, after, 0, 600));
-    EXPECT_TRUE(SameBottomBar(second, shot));
-    EXPECT_GT(Count(second, kSketchBlue), 500);
+    const E2EGame::ScreenAndShots first = game.GrabScreenAndShots();
+    const TImage* shot = E2EShotOfTheScreen(first);
+    ASSERT_NE(shot, nullptr) << "no screenshot is the screen's picture";
+    EXPECT_TRUE(FrameShown(*shot));
+    ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return FrameShown(s) && Count(s, kSketchBlue) > 500; },
+                                   "the second sketch in the frame"));
+    const E2EGame::ScreenAndShots second = game.GrabScreenAndShots();
+    shot = E2EShotOfTheScreen(second);
+    ASSERT_NE(shot, nullptr) << "no screenshot is the screen's picture";
+    EXPECT_TRUE(FrameShown(*shot));
 
     // At the end the frame closes and the courtyard fades in, without the frame.
     ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return !FrameShown(s) && Count(s, kChest) > 1000; },
                                    "the courtyard after the sequence"));
-    ASSERT_TRUE(game.Screenshot("screen_0003.bmp"));
-    const TImage courtyard = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0003.bmp"));
+    ASSERT_TRUE(game.Screenshot("screen_0000.bmp"));
+    const TImage courtyard = E2EReadBmp32(E2EReadBytes(game.Folder() / "screen_0000.bmp"));
     EXPECT_GT(Count(courtyard, kChest), 1000);
     EXPECT_EQ(Count(courtyard, kSketchRed) + Count(courtyard, kSketchBlue), 0);
     EXPECT_EQ(game.Close(), 0);

@@ -3,12 +3,14 @@
 // control when it ends, and when Esc cuts it short, without the Esc reaching the menu. The videos
 // print nothing.
 #include "tests/e2e/e2e_harness.h"
+#include "tools/formats/sample.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,21 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
     // Whatever the start printed, the videos add nothing to it (no probe of hardware decoders).
     const std::string startLog = game.Log();
 
+    // Played out. The game runs no tick while a video plays, so the player has control again, and
+    // a quick save is written, only once the video has ended.
+    game.Key("Left");
+    EXPECT_TRUE(PlayerLoaded(game.Pid()));
+    EXPECT_EQ(E2EWaitForControl(game), "init.zel");
+    ASSERT_FALSE(VideoShown(game.GrabScreen()));
+
+    // A video plays by the wall clock, and a grab of the screen takes longer the busier the
+    // machine: the one seen from here on lasts a minute, the block crossing the field in steps of
+    // half a second, longer than a busy machine needs to see it move.
+    {
+        const std::vector<uint8_t> minute = SampleVideoFile(120, 2);
+        std::ofstream(game.Folder() / "video" / "sample.avi", std::ios::binary)
+            .write(reinterpret_cast<const char*>(minute.data()), std::streamsize(minute.size()));
+    }
     // Its frames reach the window: the block shows on the field, and in another place on a later
     // frame as it crosses from left to right.
     game.Key("Left");
@@ -93,15 +110,6 @@ TEST(GameE2E, SampleVideoPlaysInTheWindowAndTheGameGoesOnAfterItAndAfterEsc)
             return firstX >= 0 && lastX > firstX + 15;
         },
         "the video's frames, the block moving"));
-    EXPECT_TRUE(PlayerLoaded(game.Pid()));
-    // At its end the scene comes back and takes keys again.
-    ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return !VideoShown(s); }, "the scene after the video"));
-    EXPECT_EQ(E2EWaitForControl(game), "init.zel");
-
-    // Played again and cut short at its start: Esc ends the video, and only the video.
-    game.Key("Left");
-    ASSERT_TRUE(game.WaitForScreen([](const TImage& s) { return VideoShown(s) && Look(s).BlockX >= 0; },
-                                   "the video played again"));
     // Held as people hold it: still down when the video ends, let go once the scene is back.
     game.KeyDown("Escape");
     // The block's last place on the screen: played out, it would end near the right edge.

@@ -99,17 +99,18 @@ TImage Shot(E2EGame& game, const std::string& name)
     return E2EReadBmp32(E2EReadBytes(game.Folder() / name));
 }
 
-// The grid points where a screenshot differs from the screen grabbed just before it or just after
-// it, whichever are fewer: the start scene may change in between (the intro's last subtitle
-// closes). All of them when the screenshot is not the picture's size.
-int32_t ShotMismatches(E2EGame& game, const std::string& name, const TViewport& shown)
+// The grid points where the game's screenshot of a frame differs from the screen showing that frame
+// (of the two screenshots around the grab, the one with fewer): the start scene may change from
+// frame to frame (the intro's last subtitle closes). All of them when no screenshot of the
+// picture's size came.
+int32_t ShotMismatches(E2EGame& game, const TViewport& shown)
 {
-    const TImage before = game.GrabScreen();
-    const TImage shot = Shot(game, name);
-    const TImage after = game.GrabScreen();
-    if (shot.Width != 800 || shot.Height != 600)
-        return 80 * 60;
-    return std::min(Mismatches(shot, before, shown), Mismatches(shot, after, shown));
+    const E2EGame::ScreenAndShots frame = game.GrabScreenAndShots();
+    int32_t fewest = 80 * 60;
+    for (const TImage* shot : {&frame.Before, &frame.After})
+        if (shot->Width == 800 && shot->Height == 600)
+            fewest = std::min(fewest, Mismatches(*shot, frame.Screen, shown));
+    return fewest;
 }
 
 // Waits until two grabs of the screen in a row are the same: the mouse's last move has been drawn.
@@ -152,7 +153,7 @@ TEST(GameE2E, LargerWindowShowsThePictureScaledAndCentredAndClicksLandWhereShown
     game.MoveMouse(kWindowWidth - 1, 0); // on the bar, out of the picture's way
     ASSERT_TRUE(game.WaitForScreen(Bars, "the picture scaled between two bars"));
     // The screen is the picture as a screenshot keeps it (its own size), scaled.
-    EXPECT_LT(ShotMismatches(game, "screen_0000.bmp", {kLeft, 0, 960, 720}), 80 * 60 / 50);
+    EXPECT_LT(ShotMismatches(game, {kLeft, 0, 960, 720}), 80 * 60 / 50);
 
     // A video fills the same place: the sample's magenta field between the same bars.
     const auto field = [](const TImage& s) {
@@ -183,7 +184,7 @@ TEST(GameE2E, WithoutAWindowManagerTheGameDrawsForTheWindowItHasOnAnyScreen)
         const std::optional<TViewport> shown = PictureOnScreen(game);
         ASSERT_TRUE(shown.has_value());
         // The whole picture, top bar and all, where the window is.
-        EXPECT_LT(ShotMismatches(game, "screen_0000.bmp", *shown), 80 * 60 / 50);
+        EXPECT_LT(ShotMismatches(game, *shown), 80 * 60 / 50);
         EXPECT_TRUE(OpenTheNote(game, *shown)) << "the close-up view never opened";
         EXPECT_EQ(game.Close(), 0);
     }

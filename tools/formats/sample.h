@@ -63,8 +63,9 @@ void WriteSampleSaves(const std::string& folder);
 // The load scene: a start function that ends with script command 34.
 std::vector<uint8_t> LoadSceneFileWrite();
 // The video insert "video\sample.avi": five seconds of a yellow block crossing a magenta field
-// (230, 20, 200).
-std::vector<uint8_t> SampleVideoFile();
+// (230, 20, 200), 50 frames at 10 a second; with other counts the block crosses the field once in
+// those frames.
+std::vector<uint8_t> SampleVideoFile(int32_t frameCount = 50, int32_t fps = 10);
 // The start scene's function that plays the video, and the key that calls it.
 void SampleAddVideoScript(SceneFile& scene);
 void WriteSampleVideo(const std::string& folder);

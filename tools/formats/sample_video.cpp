@@ -1,35 +1,34 @@
 // The sample's video insert "video\sample.avi": five seconds of a yellow block crossing a magenta
-// field, small and uncompressed; the player scales it to the window. The left arrow key of the
+// field (longer ones for tests), small and uncompressed; the player scales it to the window. The left arrow key of the
 // start scene plays it (script command 41); Esc or a click ends it early.
 #include "avi.h"
 #include "sample.h"
 #include "sample_canvas.h"
 #include "scene.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
 
 constexpr int32_t kVideoWidth = 160;
 constexpr int32_t kVideoHeight = 120;
-constexpr int32_t kVideoFps = 10;
-constexpr int32_t kVideoFrames = 50;
 constexpr TSampleColour kField{230, 20, 200, 255};
 // The start scene's key binding 1: the left arrow key.
 constexpr int32_t kLeftArrowBinding = 1;
 
 } // namespace
 
-std::vector<uint8_t> SampleVideoFile()
+std::vector<uint8_t> SampleVideoFile(int32_t frameCount, int32_t fps)
 {
     std::vector<TImage> frames;
-    for (int32_t n = 0; n < kVideoFrames; ++n) {
+    for (int32_t n = 0; n < frameCount; ++n) {
         TSampleCanvas frame(kVideoWidth, kVideoHeight, kField);
-        const int32_t x = 8 + n * (kVideoWidth - 48) / (kVideoFrames - 1);
+        const int32_t x = 8 + n * (kVideoWidth - 48) / std::max(frameCount - 1, 1);
         frame.Rect(x, 44, x + 32, 76, {250, 220, 40, 255});
         frames.push_back(std::move(frame.Image));
     }
-    return AviWriteRaw(frames, kVideoFps);
+    return AviWriteRaw(frames, fps);
 }
 
 void SampleAddVideoScript(SceneFile& scene)
