@@ -89,45 +89,87 @@ TEST(GameStart, WithoutAGraphicsDriverShowsTheOpenGLMessageAndEnds)
     EXPECT_EQ(Count(log, "Error: Ошибка инициализации OpenGL!\n"), 1u) << log;
 }
 
-TEST(GameStart, DataFileMissingOrDamagedAtStartEndsAfterTheBoxWithAFailure)
+namespace {
+
+// A data file the start reads, removed or cut short (a graphics pack cut to its first bytes); or,
+// for a folder without any game, the first file the start reads. Each case is a test of its own,
+// with its own time limit: a busy machine starts the game slowly.
+enum class Spoilt { Removed, CutShort, NoGame };
+
+void ExpectTheBoxAndAFailureAtStart(const std::string& file, Spoilt spoilt)
+{
+    E2EGame game;
+    if (spoilt != Spoilt::NoGame) {
+        ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
+        const std::filesystem::path path = game.Folder() / file;
+        if (spoilt == Spoilt::CutShort)
+            std::filesystem::resize_file(path, 7);
+        else
+            std::filesystem::remove(path);
+    }
+    ASSERT_TRUE(game.StartWithoutWindow());
+    EXPECT_EQ(game.WaitForExit(), 1);
+    const std::string log = game.Log();
+    EXPECT_NE(log.find("\"" + file + "\""), std::string::npos) << log;
+    EXPECT_NE(log.find(spoilt == Spoilt::CutShort ? "\" is damaged: " : "No such file or directory"), std::string::npos)
+        << log;
+    // A missing file names the folder it was looked for in; only where no game is was the game
+    // started from the wrong place.
+    EXPECT_EQ(log.find("working folder \"" + game.Folder().string() + "\"") != std::string::npos,
+              spoilt != Spoilt::CutShort)
+        << log;
+    EXPECT_EQ(log.find("Start it in the game folder") != std::string::npos, spoilt == Spoilt::NoGame) << log;
+    EXPECT_NE(log.find("Troubleshooting"), std::string::npos) << log;
+}
+
+} // namespace
+
+TEST(GameStart, AGraphicsPackMissingAtStartEndsAfterTheBoxWithAFailure)
 {
     E2E_REQUIRE_TOOLS();
-    struct Case {
-        const char* file;
-        bool damaged;      // cut short instead of removed
-        bool noGame = false; // the folder is empty
-    } cases[] = {
-        {"system.vkp", false},            // a graphics pack
-        {"GFX/person.vkp", true},
-        {"SCENE/init.zel", false},        // the first scene
-        {"SFX/start.bnk", true},          // the sound bank
-        {"fnt1.dat", false},              // the font
-        {"caption.inv", false},           // the item captions
-        {"SFX/Comments/comments.dat", false}, // the subtitles
-        {"GFX/person.vkp", false, true},  // the first file the start reads, where no game is
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.noGame ? " where no game is" : ""));
-        E2EGame game;
-        if (!c.noGame) {
-            ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
-            const std::filesystem::path file = game.Folder() / c.file;
-            if (c.damaged)
-                std::filesystem::resize_file(file, 7);
-            else
-                std::filesystem::remove(file);
-        }
-        ASSERT_TRUE(game.StartWithoutWindow());
-        EXPECT_EQ(game.WaitForExit(), 1);
-        const std::string log = game.Log();
-        EXPECT_NE(log.find("\"" + std::string(c.file) + "\""), std::string::npos) << log;
-        EXPECT_NE(log.find(c.damaged ? "\" is damaged: " : "No such file or directory"), std::string::npos) << log;
-        // A missing file names the folder it was looked for in; only where no game is was the game
-        // started from the wrong place.
-        EXPECT_EQ(log.find("working folder \"" + game.Folder().string() + "\"") != std::string::npos, !c.damaged) << log;
-        EXPECT_EQ(log.find("Start it in the game folder") != std::string::npos, c.noGame) << log;
-        EXPECT_NE(log.find("Troubleshooting"), std::string::npos) << log;
-    }
+    ExpectTheBoxAndAFailureAtStart("system.vkp", Spoilt::Removed);
+}
+
+TEST(GameStart, AGraphicsPackCutShortAtStartEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("GFX/person.vkp", Spoilt::CutShort);
+}
+
+TEST(GameStart, TheFirstSceneMissingAtStartEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("SCENE/init.zel", Spoilt::Removed);
+}
+
+TEST(GameStart, TheSoundBankCutShortAtStartEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("SFX/start.bnk", Spoilt::CutShort);
+}
+
+TEST(GameStart, TheFontMissingAtStartEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("fnt1.dat", Spoilt::Removed);
+}
+
+TEST(GameStart, TheItemCaptionsMissingAtStartEndAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("caption.inv", Spoilt::Removed);
+}
+
+TEST(GameStart, TheSubtitlesMissingAtStartEndAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("SFX/Comments/comments.dat", Spoilt::Removed);
+}
+
+TEST(GameStart, StartedWhereNoGameIsEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("GFX/person.vkp", Spoilt::NoGame);
 }
 
 // Started where no game is, the game shows its error box; a script's timeout, Ctrl+C in the
