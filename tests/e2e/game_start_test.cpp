@@ -202,8 +202,9 @@ TEST(GameStart, SignalWhileTheErrorBoxIsShownEndsTheGameAndTheBox)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             EXPECT_FALSE(game.Running());
         }
-        // The session holds whatever the game started, whichever process group it leads.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // The session holds whatever the game started, whichever process group it leads. Ending
+        // them is a process end, waited for as one.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kE2EWaitSeconds);
         while (SessionProcesses(game.Pid()) > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(SessionProcesses(game.Pid()), 0u);
