@@ -96,21 +96,8 @@ namespace {
 // with its own time limit: a busy machine starts the game slowly.
 enum class Spoilt { Removed, CutShort, NoGame };
 
-struct StartCase {
-    const char* Name;
-    const char* File;
-    Spoilt How;
-};
-
-class GameStartDataFile : public testing::TestWithParam<StartCase> {};
-
-} // namespace
-
-TEST_P(GameStartDataFile, EndsAfterTheBoxWithAFailure)
+void ExpectTheBoxAndAFailureAtStart(const std::string& file, Spoilt spoilt)
 {
-    E2E_REQUIRE_TOOLS();
-    const std::string file = GetParam().File;
-    const Spoilt spoilt = GetParam().How;
     E2EGame game;
     if (spoilt != Spoilt::NoGame) {
         ASSERT_TRUE(E2EWriteSampleGame(game.Folder()));
@@ -135,16 +122,55 @@ TEST_P(GameStartDataFile, EndsAfterTheBoxWithAFailure)
     EXPECT_NE(log.find("Troubleshooting"), std::string::npos) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(GameStart, GameStartDataFile,
-                         testing::Values(StartCase{"AGraphicsPackMissing", "system.vkp", Spoilt::Removed},
-                                         StartCase{"AGraphicsPackCutShort", "GFX/person.vkp", Spoilt::CutShort},
-                                         StartCase{"TheFirstSceneMissing", "SCENE/init.zel", Spoilt::Removed},
-                                         StartCase{"TheSoundBankCutShort", "SFX/start.bnk", Spoilt::CutShort},
-                                         StartCase{"TheFontMissing", "fnt1.dat", Spoilt::Removed},
-                                         StartCase{"TheItemCaptionsMissing", "caption.inv", Spoilt::Removed},
-                                         StartCase{"TheSubtitlesMissing", "SFX/Comments/comments.dat", Spoilt::Removed},
-                                         StartCase{"StartedWhereNoGameIs", "GFX/person.vkp", Spoilt::NoGame}),
-                         [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.Name); });
+} // namespace
+
+TEST(GameStart, AGraphicsPackMissingAtStartEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("system.vkp", Spoilt::Removed);
+}
+
+TEST(GameStart, AGraphicsPackCutShortAtStartEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("GFX/person.vkp", Spoilt::CutShort);
+}
+
+TEST(GameStart, TheFirstSceneMissingAtStartEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("SCENE/init.zel", Spoilt::Removed);
+}
+
+TEST(GameStart, TheSoundBankCutShortAtStartEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("SFX/start.bnk", Spoilt::CutShort);
+}
+
+TEST(GameStart, TheFontMissingAtStartEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("fnt1.dat", Spoilt::Removed);
+}
+
+TEST(GameStart, TheItemCaptionsMissingAtStartEndAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("caption.inv", Spoilt::Removed);
+}
+
+TEST(GameStart, TheSubtitlesMissingAtStartEndAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("SFX/Comments/comments.dat", Spoilt::Removed);
+}
+
+TEST(GameStart, StartedWhereNoGameIsEndsAfterTheBoxWithAFailure)
+{
+    E2E_REQUIRE_TOOLS();
+    ExpectTheBoxAndAFailureAtStart("GFX/person.vkp", Spoilt::NoGame);
+}
 
 // Started where no game is, the game shows its error box; a script's timeout, Ctrl+C in the
 // terminal or the terminal closed (a hangup to the game's whole process group, the game leading a
